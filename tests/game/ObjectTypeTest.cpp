@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/components/TrampolineComponent.hpp"
 
 TEST(ObjectType, OrdinalsAndNamesFollowTheDeclaredOrder) {
