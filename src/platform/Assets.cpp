@@ -172,13 +172,14 @@ bool AssetPack::Loader::step() {
     const AssetKind kind = assetKind(e.name);
     auto decode = [&](const auto& decoder) {
         if (!decoder) throw std::runtime_error(file + ": no decoder for a " + kindWord(kind));
+        decltype(decoder(name, std::span<const std::byte>(bytes))) asset;
         try {
-            auto asset = decoder(name, std::span<const std::byte>(bytes));
-            if (!asset) throw std::runtime_error("no details");
-            return asset;
+            asset = decoder(name, std::span<const std::byte>(bytes));
         } catch (const std::exception& ex) {
             throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode: " + ex.what());
         }
+        if (!asset) throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode");
+        return asset;
     };
     switch (kind) {
         case AssetKind::Picture:
