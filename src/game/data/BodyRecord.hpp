@@ -10,6 +10,10 @@
 class Entity;
 struct BodyComponent;
 
+namespace plat {
+class Playback;
+}
+
 /// Named values of one physics body. Fields are filled by whoever writes them first.
 struct BodyRecord {
     Entity* entity = nullptr;                // holds the body's BodyComponent; not owned

@@ -2,12 +2,18 @@
 // Builds a level's entities, bodies, nails, guards and trampolines from the level table.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/SceneLayout.hpp"
 
 class System;
 struct BodyComponent;
+
+namespace plat {
+class AnimationSprite;
+class Sprite;
+}  // namespace plat
 
 class LevelLoader {
 public:
@@ -16,6 +22,13 @@ public:
     /// Builds level `levelNumber` (from 1) into `system` and makes it `lastLevel`.
     /// A number outside the table throws std::runtime_error and changes nothing.
     static void loadLevel(System& system, int levelNumber);
+
+    /// The animation rule of an item's sprite: treasure idles between random waits,
+    /// every other animation stands paused on its first frame; stills are left alone.
+    static void handleAnim(plat::Sprite& sprite, ObjectType kind, const std::string& name);
+    /// Rewinds and pauses the animation, then lets it play after minimum + r * range
+    /// seconds (r uniform in [0, 1)), on its node's action runner.
+    static void randomDelay(plat::AnimationSprite& mc, double minimum, double range);
 
     /// Reads the built-in level table into `levels` once; later calls do nothing. A
     /// damaged table throws std::runtime_error naming the level, layer and item.

@@ -4,12 +4,21 @@
 #include <cmath>
 
 #include "Config.hpp"
+#include "Main.hpp"
+#include "SoundManager.hpp"
 #include "core/components/BodyComponent.hpp"
+#include "core/components/GraphicsComponent.hpp"
 #include "core/components/TrampolineComponent.hpp"
 #include "data/BodyRecord.hpp"
 #include "entity/Entity.hpp"
 #include "entity/System.hpp"
+#include "helper/MovieController.hpp"
 #include "physics/Body.hpp"
+#include "platform/Assets.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Movie.hpp"
+#include "platform/Node.hpp"
+#include "platform/Services.hpp"
 
 namespace {
 
@@ -34,16 +43,32 @@ BodyComponent* componentOf(Entity& entity) {
     return entity.getComponent<BodyComponent>().get();
 }
 
-// WIP seams until the sound manager lands.
-bool effectsOn() {
-    return false;
+const std::string rollingSoundName = "sound/SFX/ZUB2 - Barrel Rotating FX";
+
+void playEffect(const std::string& name) { SoundManager::play(name); }
+
+double uniform() { return Main::random ? Main::random->next() : 0; }
+
+// The trampoline's clip plays once from where it stands and parks on its first frame.
+void playTrampoline(Entity& trampoline) {
+    const auto gfx = trampoline.getComponent<GraphicsComponent>();
+    if (!gfx || !gfx->mc) return;
+    if (auto* clip = dynamic_cast<plat::AnimationSprite*>(gfx->mc->sprite())) MovieController::playSpriteOnce(*clip, false);
 }
-void playEffect(std::string_view) {}
-double uniform() {
-    return 0;
+
+void stopRollingSound(phys::Body& body) {
+    BodyRecord* record = findBodyRecord(body);
+    if (!record || !record->rollingSound) return;
+    record->rollingSound->dispose();
+    record->rollingSound = nullptr;
 }
-void playTrampoline(Entity&) {}
-void stopRollingSound(phys::Body&) {}
+
+// The loop comes straight from the pack, past the sound manager, which is why the
+// barrel update tests the effects switch itself.
+std::shared_ptr<plat::Playback> startRollingSound() {
+    if (!Main::pack || !Main::audio || !Main::pack->hasSound(rollingSoundName)) return nullptr;
+    return Main::audio->loop(Main::pack->sound(rollingSoundName), 1);
+}
 
 }  // namespace
 
@@ -80,7 +105,7 @@ void PhysicsProcess::run() {
     }
     space->step(stepSettings);
     nailCreak();
-    if (effectsOn()) updateBarrels();
+    if (SoundManager::sfxEnabled) updateBarrels();
 }
 
 bool PhysicsProcess::set_simulate(bool on) {
@@ -222,4 +247,17 @@ void PhysicsProcess::nailCreak() {
     }
 }
 
-void PhysicsProcess::updateBarrels() {}
+void PhysicsProcess::updateBarrels() {
+    for (phys::Body* body : sideBarrels) {
+        const double w = std::abs(body->angularVelocity());
+        const bool rolls = w > 0.05 && body->rollingImpulse() != 0;  // not while spinning in the air
+        BodyRecord& record = bodyRecord(*body);
+        if (rolls && !record.rollingSound) {
+            record.rollingSound = startRollingSound();  // at volume 1; the rolling volume from the next step
+        } else if (!rolls && record.rollingSound) {
+            stopRollingSound(*body);
+        } else if (rolls) {
+            record.rollingSound->volume.set(std::min(w - 0.05, 2.5) / 2.5 * 1.7);
+        }
+    }
+}
