@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdlib.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -81,18 +82,22 @@ class Sounds : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new fs::path(fs::temp_directory_path() / ("sounds-test-" + std::to_string(::getpid())));
+        decoded_ = new std::map<std::string, std::vector<Samples>>;
+        setupError_ = new std::string(load());
+    }
+
+    // Writes the sounds and decodes them; returns what went wrong, if anything.
+    static std::string load() {
         fs::remove_all(*dir_);
         assetgen::writeSounds(*dir_);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_NE(Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG, 0) << Mix_GetError();
-        ASSERT_EQ(Mix_OpenAudio(rate, AUDIO_F32SYS, 2, 1024), 0) << Mix_GetError();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
+        if (SDL_Init(SDL_INIT_AUDIO) != 0) return std::string("SDL_Init: ") + SDL_GetError();
+        if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) return std::string("Mix_Init: ") + Mix_GetError();
+        if (Mix_OpenAudio(rate, AUDIO_F32SYS, 2, 1024) != 0) return std::string("Mix_OpenAudio: ") + Mix_GetError();
         int freq = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&freq, &format, &channels);
-        ASSERT_EQ(freq, rate);
-        ASSERT_EQ(format, AUDIO_F32SYS);
-        ASSERT_EQ(channels, 2);
-        decoded_ = new std::map<std::string, std::vector<Samples>>;
+        if (freq != rate || format != AUDIO_F32SYS || channels != 2) return "the mixer did not open as asked";
         for (const Expected& e : expected) {
             fs::path file = *dir_ / (std::string(e.name) + ".ogg");
             Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
@@ -107,7 +112,11 @@ protected:
             (*decoded_)[e.name] = std::move(both);
             Mix_FreeChunk(chunk);
         }
+        return "";
     }
+
+    // A failed set-up fails every test (rather than skipping them).
+    void SetUp() override { ASSERT_EQ(*setupError_, ""); }
 
     static void TearDownTestSuite() {
         Mix_CloseAudio();
@@ -116,6 +125,7 @@ protected:
         fs::remove_all(*dir_);
         delete decoded_;
         delete dir_;
+        delete setupError_;
     }
 
     // Both channels of a decoded sound (a mono file plays on both), or none if it did not decode.
@@ -126,6 +136,7 @@ protected:
 
     static inline fs::path* dir_ = nullptr;
     static inline std::map<std::string, std::vector<Samples>>* decoded_ = nullptr;
+    static inline std::string* setupError_ = nullptr;
 };
 
 TEST_F(Sounds, AreWrittenUnderTheirExactNamesAndNothingElse) {

@@ -48,8 +48,9 @@ Mono creak(const Envelope& rate, const Envelope& level, std::span<const double> 
             pulse = rng.range(0.6, 1.0);
         }
         double s = 0.0;
-        for (std::size_t i = 0; i < bodies.size(); ++i) s += bodies[i].process(float(pulse)) / double(i + 1);
-        s += 0.3 * soft.lowpass(float(pulse), 2500.0);
+        // The resonances carry the sound; a narrow band-pass rings at about 1/(2q) of its kick.
+        for (std::size_t i = 0; i < bodies.size(); ++i) s += 18.0 * bodies[i].process(float(pulse)) / double(i + 1);
+        s += 0.15 * soft.lowpass(float(pulse), 2000.0);
         return s * level.at(t);
     });
 }

@@ -43,9 +43,9 @@ Mono surfaceHard() {
     // Stone: a sharp crack, a dull body, high modes that die fast, a little grit after.
     const std::array<Mode, 4> stone{{{1.0, 1.0, 0.045}, {1.72, 0.7, 0.035}, {2.69, 0.5, 0.025}, {3.79, 0.3, 0.018}}};
     Mono out = modal(1180.0, stone, 0.3);
-    scale(out, 0.5f);
-    mixInto(out, noiseBurst(2200.0, 1.2, 0.012, 11), 0, 1.0f);
-    mixInto(out, thud(70.0, 0.06), 0, 0.8f);
+    scale(out, 0.7f);
+    mixInto(out, noiseBurst(2500.0, 0.8, 0.01, 11), 0, 1.0f);
+    mixInto(out, thud(100.0, 0.03), 0, 0.45f);
     mixInto(out, noiseBurst(3400.0, 2.0, 0.008, 12), samplesOf(0.018), 0.3f);
     mixInto(out, noiseBurst(2800.0, 2.0, 0.006, 13), samplesOf(0.041), 0.15f);
     monoRoom(out, 0.35, 0.1, 0.12);
@@ -55,14 +55,15 @@ Mono surfaceHard() {
 
 Mono surfaceGrass() {
     // A soft body landing on turf: low thump, muffled earth, blades of grass brushing.
-    Mono out = thud(75.0, 0.08);
+    Mono out = thud(110.0, 0.035);
+    scale(out, 0.7f);
     Rng rng(17);
     OnePole earth;
-    Mono body = generate(0.25, [&](double t) { return earth.lowpass(rng.white(), 400.0) * 3.0 * strike(t, 0.002, 0.05); });
-    mixInto(out, body, 0, 0.8f);
+    Mono body = generate(0.25, [&](double t) { return earth.lowpass(rng.white(), 600.0) * 3.0 * strike(t, 0.002, 0.04); });
+    mixInto(out, body, 0, 1.0f);
     for (int i = 0; i < 7; ++i) {
         Mono blade = noiseBurst(rng.range(3000.0, 6000.0), 1.5, rng.range(0.008, 0.02), 100 + std::uint64_t(i));
-        mixInto(out, blade, samplesOf(rng.range(0.0, 0.12)), float(rng.range(0.15, 0.3)));
+        mixInto(out, blade, samplesOf(rng.range(0.0, 0.12)), float(rng.range(0.25, 0.45)));
     }
     fadeOut(out, 0.04);
     return out;
@@ -85,10 +86,10 @@ Mono rebound() {
     // Boing: a springy tone that jumps up and wobbles out, over a membrane thump.
     Phase phase;
     Mono out = generate(0.6, [&](double t) {
-        double wobble = 1.0 + 0.06 * std::exp(-t / 0.18) * std::sin(twoPi * 13.0 * t);
-        double f = (170.0 + 230.0 * (1.0 - std::exp(-t / 0.035))) * wobble;
+        double wobble = 1.0 + 0.12 * std::exp(-t / 0.2) * std::sin(twoPi * 12.0 * t);
+        double f = (220.0 + 300.0 * (1.0 - std::exp(-t / 0.03))) * wobble;
         double p = phase.step(f);
-        return (sine(p) + 0.3 * sine(2.0 * p)) * strike(t, 0.004, 0.2);
+        return (sine(p) + 0.3 * sine(2.0 * p) + 0.12 * sine(3.0 * p)) * strike(t, 0.004, 0.2);
     });
     mixInto(out, thud(90.0, 0.05), 0, 0.6f);
     fadeOut(out, 0.05);
@@ -136,7 +137,7 @@ Mono barrelRolling() {
     for (int b = 0; b < bumps; ++b) {
         Mono knock = woodKnock(135.0 + 10.0 * (b % 3), 0.03, 50 + std::uint64_t(b));
         std::size_t at = std::size_t(double(period) * b / bumps);
-        mixInto(out, knock, at, float(0.35 + 0.15 * ((b * 5) % 3)));
+        mixInto(out, knock, at, float(0.6 + 0.2 * ((b * 5) % 3)));
     }
     foldLoop(out, period);
     return out;
@@ -181,10 +182,10 @@ Mono chestOpen() {
     Envelope rate{{0.0, 90.0}, {0.25, 150.0}, {0.5, 120.0}};
     Envelope level{{0.0, 0.0}, {0.05, 0.7}, {0.4, 0.6}, {0.5, 0.0}};
     const std::array<double, 3> hinge{430.0, 910.0, 1720.0};
-    mixInto(out, creak(rate, level, hinge, 102), samplesOf(0.08), 1.0f);
+    mixInto(out, creak(rate, level, hinge, 102), samplesOf(0.08), 2.5f);
     Mono lid = woodKnock(150.0, 0.07, 103);
     mixInto(lid, thud(70.0, 0.06), 0, 0.7f);
-    mixInto(out, lid, samplesOf(0.62), 0.9f);
+    mixInto(out, lid, samplesOf(0.62), 0.6f);
     monoRoom(out, 0.35, 0.08, 0.1);
     fadeOut(out, 0.04);
     return out;

@@ -51,6 +51,7 @@ Mono pluck(double hz, double velocity, const PluckTone& tone, std::uint64_t seed
 
     Mono ring(line + 1, 0.0f);
     double apIn = 0.0, apOut = 0.0;
+    OnePole dc;  // the loop keeps any offset the pluck leaves; take it out
     for (std::size_t i = 0; i < out.size(); ++i) {
         double a = ring[(i + 1) % (line + 1)];
         double b = ring[i % (line + 1)];
@@ -60,7 +61,7 @@ Mono pluck(double hz, double velocity, const PluckTone& tone, std::uint64_t seed
         apOut = y;
         double s = (i < line ? shaped[i] : 0.0) + loss * y;
         ring[i % (line + 1)] = float(s);
-        out[i] = float(s);
+        out[i] = dc.highpass(float(s), 20.0);
     }
     toPeak(out, velocity);
     if (tone.held > 0.0)

@@ -39,9 +39,9 @@ Stereo openingMusic() {
     song.drums(1, 1, "....dd", 0.5);
 
     const char* call = "A4/1 A4/1 A4/1 D5/3 | F#5/2 E5/1 D5/2 F#5/1 | G5/2 A5/1 B5/3 | A5/6";
-    song.melody(Voice::Brass, 2, call, 0.8);
-    song.harmony(Voice::Brass, 2, call, 0.55, -2, keyOfD);
     auto callChords = parseChords("D D G A");
+    song.melody(Voice::Brass, 2, call, 0.8);
+    song.harmony(Voice::Brass, 2, call, 0.55, keyOfD, callChords);
     song.bassLine(2, callChords, "1/3 5/3", 0.8);
     song.padChords(2, callChords, 57, 0.5);
     song.drums(2, 3, "K..d..", 0.8);
@@ -60,7 +60,7 @@ Stereo openingMusic() {
     auto cadence = parseChords("G.A7");
     song.melody(Voice::Brass, 10, "D5/3 C#5/3", 0.75);
     song.melody(Voice::Flute, 10, "D6/3 C#6/3", 0.6);
-    song.harmony(Voice::Brass, 10, "D5/3 C#5/3", 0.5, -2, keyOfD);
+    song.harmony(Voice::Brass, 10, "D5/3 C#5/3", 0.5, keyOfD, cadence);
     song.bassLine(10, cadence, "1/3 5/3", 0.8);
     song.padChords(10, cadence, 57, 0.5);
     song.drums(10, 1, "K..K..", 0.8, 45);
@@ -138,7 +138,7 @@ Stereo mainLoopMusic() {
         "D5/2 E5/1 F#5/1 G5/1 A5/1 | B5/3 A5/2 G5/1 | F#5/2 E5/1 D5/2 F#5/1 | E5/3 C#5/2 A4/1 | "
         "D5/2 E5/1 F#5/2 A5/1 | B5/2 D6/1 B5/2 G5/1 | A5/2 G5/1 F#5/2 E5/1 | D5/6";
     song.melody(Voice::Flute, 32, full, 0.78);
-    song.harmony(Voice::Reed, 32, full, 0.5, -2, keyOfD);
+    song.harmony(Voice::Reed, 32, full, 0.5, keyOfD, a);
     song.arpeggio(Voice::Harp, 32, a, "012343", 50, 0.5);
     song.arpeggio(Voice::Lute, 32, a, "0..1..", 55, 0.4);
     song.bassLine(32, a, "1/2 5/1 8/2 5/1", 0.75);

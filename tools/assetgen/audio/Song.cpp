@@ -80,10 +80,19 @@ void Song::melody(Voice voice, int bar, std::string_view text, double velocity, 
         note(voice, start + n.start, n.length, n.midi + transpose, velocity);
 }
 
-void Song::harmony(Voice voice, int bar, std::string_view text, double velocity, int steps, int key) {
+void Song::harmony(Voice voice, int bar, std::string_view text, double velocity, int key,
+                   const std::vector<ChordBar>& chords) {
     double start = double(bar * unitsPerBar_);
-    for (const ScoreNote& n : parseNotes(text, unitsPerBar_))
-        note(voice, start + n.start, n.length, diatonicShift(n.midi, steps, key), velocity);
+    for (const ScoreNote& n : parseNotes(text, unitsPerBar_)) {
+        auto b = std::size_t(n.start / unitsPerBar_);
+        const Chord& chord = chordAt(chords, b, n.start - double(b) * unitsPerBar_, unitsPerBar_);
+        auto inChord = [&](int midi) {
+            return std::find(chord.tones.begin(), chord.tones.end(), midi % 12) != chord.tones.end();
+        };
+        int third = diatonicShift(n.midi, -2, key), fourth = diatonicShift(n.midi, -3, key);
+        int midi = !inChord(third) && inChord(fourth) ? fourth : third;
+        note(voice, start + n.start, n.length, midi, velocity);
+    }
 }
 
 void Song::arpeggio(Voice voice, int bar, const std::vector<ChordBar>& chords, std::string_view pattern, int floor,

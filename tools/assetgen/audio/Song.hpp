@@ -25,8 +25,11 @@ public:
 
     /// The notes of `text` (see Score.hpp) from bar `bar` on, moved by `transpose` semitones.
     void melody(Voice voice, int bar, std::string_view text, double velocity, int transpose = 0);
-    /// The same line moved `steps` scale steps in the major key `key` (parallel thirds: -2).
-    void harmony(Voice voice, int bar, std::string_view text, double velocity, int steps, int key);
+    /// A second voice a third below the line in the major key `key`; where that third is not in
+    /// the chord of the moment but the fourth below is, it takes the fourth, so held notes agree
+    /// with the harmony.
+    void harmony(Voice voice, int bar, std::string_view text, double velocity, int key,
+                 const std::vector<ChordBar>& chords);
 
     /// Broken chords. `pattern` has one character per unit: a digit picks a chord tone counted
     /// upwards from the lowest one at or above `floor` (0 root, 1 third, 2 fifth, 3 octave ...),

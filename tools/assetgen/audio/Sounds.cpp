@@ -22,11 +22,14 @@ static_assert(soundSampleRate == audio::sampleRate);
 struct Entry {
     const char* path;
     bool loops;
-    double levelDb;  // RMS of the loudest 50 ms; for music, of the whole piece
+    double levelDb;  // RMS of the loudest 50 ms (effects) or of the whole piece (music)
     std::function<Stereo()> render;
+    bool music = false;
 };
 
+// Music sits under the effects: steady, with its peaks well clear of full scale.
 constexpr double musicDb = -21.0;
+constexpr double musicPeakDb = -3.0;
 
 std::function<Stereo()> mono(Mono (*make)()) {
     return [make] {
@@ -44,8 +47,8 @@ std::function<Stereo()> mono(Mono (*make)(int), int which) {
 
 const std::vector<Entry>& catalogue() {
     static const std::vector<Entry> entries{
-        {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .ogg", false, musicDb, openingMusic},
-        {"sound/MUSIC/ZUB2 - Background Music_2_LOOP .ogg", true, musicDb, mainLoopMusic},
+        {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .ogg", false, musicDb, openingMusic, true},
+        {"sound/MUSIC/ZUB2 - Background Music_2_LOOP .ogg", true, musicDb, mainLoopMusic, true},
         {"sound/SFX/ZUB2 - Forest Noises Background SHORT LOOP.ogg", true, -24.0, forestAmbience},
         {"sound/SFX/ZUB2 - Barrel Rotating FX.ogg", true, -24.0, mono(barrelRolling)},
         {"sound/SFX/ZUB2 - Bar Squeek_1.ogg", false, -18.0, mono(barSqueak, 1)},
@@ -84,9 +87,11 @@ RenderedSound finish(const Entry& entry) {
     Stereo s = entry.render();
     bool stereo = !s.right.empty();
     RenderedSound sound{entry.path, entry.loops, stereo ? 2 : 1, {}};
-    bool music = entry.levelDb == musicDb;
     if (stereo) {
-        normalise(s, entry.levelDb, music ? -3.0 : -2.0, music ? 0.0 : 0.05);
+        if (entry.music)
+            normalise(s, entry.levelDb, musicPeakDb, 0.0);
+        else
+            normalise(s, entry.levelDb);
         if (!entry.loops) {
             fadeIn(s.left, 0.002);
             fadeIn(s.right, 0.002);
