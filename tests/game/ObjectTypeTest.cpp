@@ -7,8 +7,9 @@
 #include "core/components/TrampolineComponent.hpp"
 
 TEST(ObjectType, OrdinalsAndNamesFollowTheDeclaredOrder) {
-    const char* const names[] = {"Removable",  "NonRemovable", "Collectible", "Static",     "MetalNail",       "WoodenNail",
-                                 "Guard",      "Background",   "Ground",      "Trampoline", "TrampolineAngled"};
+    const char* const names[] = {"Removable", "NonRemovable", "Collectible",     "Static",
+                                 "MetalNail", "WoodenNail",   "Guard",           "Background",
+                                 "Ground",    "Trampoline",   "TrampolineAngled"};
     for (int i = 0; i < objectTypeCount; ++i) {
         SCOPED_TRACE(names[i]);
         const std::optional<ObjectType> type = objectTypeFromName(names[i]);
@@ -23,7 +24,8 @@ TEST(ObjectType, OrdinalsAndNamesFollowTheDeclaredOrder) {
 }
 
 TEST(ObjectType, UnknownNamesAreNoKind) {
-    for (const char* name : {"", "removable", "Trampoline ", "Hero"}) EXPECT_FALSE(objectTypeFromName(name)) << name;
+    for (const char* name : {"", "removable", "Trampoline ", "Hero"})
+        EXPECT_FALSE(objectTypeFromName(name)) << name;
 }
 
 TEST(TrampolineComponent, PowersAreUnsetUntilFilled) {

@@ -16,8 +16,8 @@ struct BodyRecord {
     BodyComponent* bodyComponent = nullptr;  // not owned
     double oldX = 0;                         // pose before the last physics step
     double oldY = 0;
-    double oldRotation = 0;                  // radians
-    std::optional<double> oldVelocityY;      // unset until the nail creak first tests the body
+    double oldRotation = 0;              // radians
+    std::optional<double> oldVelocityY;  // unset until the nail creak first tests the body
 };
 
 /// The value hung on each pivot joint a nail makes.
@@ -32,6 +32,10 @@ inline BodyRecord& bodyRecord(phys::Body& body) {
 }
 
 /// The record of a body, or null when it has none.
-inline BodyRecord* findBodyRecord(const phys::Body& body) { return body.data<BodyRecord>(); }
+inline BodyRecord* findBodyRecord(const phys::Body& body) {
+    return body.data<BodyRecord>();
+}
 
-inline JointRecord* findJointRecord(const phys::Joint& joint) { return joint.data<JointRecord>(); }
+inline JointRecord* findJointRecord(const phys::Joint& joint) {
+    return joint.data<JointRecord>();
+}

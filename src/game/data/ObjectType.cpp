@@ -5,7 +5,7 @@
 namespace {
 
 constexpr std::array<std::string_view, objectTypeCount> names = {
-    "Removable", "NonRemovable", "Collectible", "Static", "MetalNail",       "WoodenNail",
+    "Removable", "NonRemovable", "Collectible", "Static",     "MetalNail",        "WoodenNail",
     "Guard",     "Background",   "Ground",      "Trampoline", "TrampolineAngled",
 };
 

@@ -21,7 +21,9 @@ enum class ObjectType : int {
 
 inline constexpr int objectTypeCount = 11;
 
-constexpr int ordinal(ObjectType type) { return static_cast<int>(type); }
+constexpr int ordinal(ObjectType type) {
+    return static_cast<int>(type);
+}
 
 /// The value's identifier, as layouts write it ("WoodenNail").
 std::string_view objectTypeName(ObjectType type);
