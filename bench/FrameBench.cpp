@@ -20,7 +20,10 @@ static void BM_FrameUpdate2000Sprites(benchmark::State& state) {
         }
         auto n = plat::Node::make();
         auto s = n->emplace<plat::ImageSprite>(tex);
-        s->setXY(i % 600, (i * 7) % 400).setAnchor(16, 16).setRotation(i % 360).setScaleXY(0.5 + (i % 3) * 0.25, 0.75);
+        s->setXY(i % 600, (i * 7) % 400)
+            .setAnchor(16, 16)
+            .setRotation(i % 360)
+            .setScaleXY(0.5 + (i % 3) * 0.25, 0.75);
         s->pixelSnapping = (i % 2) == 0;
         s->x.animateBy(50, 1e9);
         s->rotation.animateBy(360, 1e9, plat::ease::quadInOut);

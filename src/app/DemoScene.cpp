@@ -26,7 +26,8 @@ double pulseBack(double t) {
 }
 
 // Frame animations of a sheet file written as sheet, animation and frame records.
-void readSheet(const AssetPack& pack, AnimationLibrary& lib, std::map<std::string, std::shared_ptr<Texture>>& stills) {
+void readSheet(const AssetPack& pack, AnimationLibrary& lib,
+               std::map<std::string, std::shared_ptr<Texture>>& stills) {
     auto doc = typedtext::Document::parse(pack.data("spritesheet.dat"), "spritesheet.dat");
     for (const typedtext::Value* sheet : doc.root().items()) {
         auto tex = pack.texture(sheet->field("textureName").text());
@@ -57,7 +58,8 @@ public:
         barSprite_ = bar_->emplace<FillSprite>(Color::rgb(0x550000), 1, 20);
         engine_.root().addChild(bar_);
         progressConnection_ = engine_.loadProgress.connect([this](std::uint64_t loaded, std::uint64_t total) {
-            if (total) barSprite_->setWidth(std::max(1.0, engine_.stage().width() * double(loaded) / double(total)));
+            if (total)
+                barSprite_->setWidth(std::max(1.0, engine_.stage().width() * double(loaded) / double(total)));
         });
     }
 
@@ -65,11 +67,12 @@ public:
         pack_ = std::move(pack);
         bar_->dispose();
         readSheet(*pack_, library_, stills_);
-        font_ = BitmapFont::parse("font.fnt", pack_->data("font.fnt"),
-                                  [this](const std::string& file) { return pack_->texture(assetName(file)); });
+        font_ = BitmapFont::parse("font.fnt", pack_->data("font.fnt"), [this](const std::string& file) {
+            return pack_->texture(assetName(file));
+        });
 
         background_ = Node::make("background");
-        backSprite_ = background_->emplace<FillSprite>(Color::rgb(0x1d2b44), 1, 1);
+        backSprite_ = background_->emplace<ImageSprite>(pack_->texture("background"));
         engine_.root().addChild(background_);
         view_ = Node::make("view");
         viewSprite_ = view_->emplace<Sprite>();
@@ -98,7 +101,7 @@ private:
         double w = engine_.stage().width(), h = engine_.stage().height();
         double s = std::min(w / designW, h / designH);
         viewSprite_->setScale(s).setXY(0.5 * w - 300 * s, 0.5 * h - 200 * s);
-        backSprite_->setSize(w, h);
+        backSprite_->setScaleXY(w / backSprite_->naturalWidth(), h / backSprite_->naturalHeight());
     }
 
     void addTitle() {
@@ -108,12 +111,14 @@ private:
         put(logo, "logo");
         script_->run(sequence(delay(0.2), parallel(tweenTo(ref(logo, logo->y), 70, 0.8, ease::backOut),
                                                    tweenTo(ref(logo, logo->alpha), 1, 0.5, ease::quadOut))));
-        std::string title = "Engine demo";
+        // A text laid out as the pack's texts file says.
         auto texts = parseJson(pack_->data("texts.json"), "texts.json");
-        if (texts.is_object() && texts.contains("title") && texts["title"].is_string()) title = texts["title"];
-        auto text = std::make_shared<TextSprite>(font_, title, TextAlign::Center);
-        text->setXY(300, 130).setScale(0.75);
-        put(text, "title");
+        const Json& t = jsonMember(jsonMember(texts, "tutorial", "texts.json"), "lev1", "texts.json");
+        auto text =
+            std::make_shared<TextSprite>(font_, t.value("text", ""), parseTextAlign(t.value("align", "")));
+        text->setXY(t.value("posX", 300.0), t.value("posY", 130.0) + 80)
+            .setScale(t.value("scale", 1.0) * 0.75);
+        put(text, "tutorial text");
     }
 
     void addAnimation() {
@@ -175,11 +180,10 @@ private:
     void addButton() {
         auto button = std::make_shared<ImageSprite>(pack_->texture("button"));
         button->centerAnchor().setXY(300, 320);
-        auto node = put(button, "button");
-        label_ = std::make_shared<TextSprite>(font_, "Press me", TextAlign::Center);
-        label_->setXY(button->naturalWidth() / 2, button->naturalHeight() / 2 - 16).setScale(0.6);
-        label_->pointerEnabled = false;
-        put(label_, "label", node.get());
+        put(button, "button");
+        label_ = std::make_shared<TextSprite>(font_, "Press the button", TextAlign::Center);
+        label_->setXY(300, 358).setScale(0.5);
+        put(label_, "label");
         button->pointerDown.connect([this, button](PointerEvent& e) {
             e.stop();
             if (button->scaleX.animating()) return;  // one pulse at a time
@@ -189,7 +193,7 @@ private:
                                       tweenTo(ref(button, *axis), base, 0.25, pulseBack)));
             }
             label_->setText("Pressed " + std::to_string(++presses_));
-            if (audio_ && pack_->hasSound("click")) audio_->play(pack_->sound("click"));
+            if (audio_ && pack_->hasSound("sound/click")) audio_->play(pack_->sound("sound/click"));
         });
     }
 
@@ -200,7 +204,8 @@ private:
     std::map<std::string, std::shared_ptr<Texture>> stills_;
     std::shared_ptr<BitmapFont> font_;
     std::shared_ptr<Node> bar_, background_, view_;
-    std::shared_ptr<FillSprite> barSprite_, backSprite_;
+    std::shared_ptr<FillSprite> barSprite_;
+    std::shared_ptr<ImageSprite> backSprite_;
     std::shared_ptr<Sprite> viewSprite_;
     std::shared_ptr<TextSprite> label_;
     std::shared_ptr<Texture> panel_;

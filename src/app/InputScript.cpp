@@ -25,9 +25,11 @@ template <class T>
 T number(const std::string& s, const char* what) {
     T v{};
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not a number");
+    if (ec != std::errc() || p != s.data() + s.size())
+        throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not a number");
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(v)) throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not finite");
+        if (!std::isfinite(v))
+            throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not finite");
     }
     return v;
 }
@@ -40,7 +42,8 @@ InputEvent parseLine(const std::vector<std::string>& w) {
     const std::string& kind = w[1];
     auto want = [&](std::size_t n) {
         if (w.size() != n + 2)
-            throw std::invalid_argument("\"" + kind + "\" wants " + std::to_string(n) + " value" + (n == 1 ? "" : "s"));
+            throw std::invalid_argument("\"" + kind + "\" wants " + std::to_string(n) + " value" +
+                                        (n == 1 ? "" : "s"));
     };
     if (kind == "press") {
         want(2);
@@ -56,7 +59,7 @@ InputEvent parseLine(const std::vector<std::string>& w) {
             throw std::invalid_argument("size " + w[2] + "x" + w[3] + " is out of range");
     } else if (kind == "hide" || kind == "show" || kind == "fullscreen") {
         want(0);
-        e.kind = kind == "hide" ? InputEvent::Kind::Hide
+        e.kind = kind == "hide"   ? InputEvent::Kind::Hide
                  : kind == "show" ? InputEvent::Kind::Show
                                   : InputEvent::Kind::Fullscreen;
     } else {
@@ -85,7 +88,8 @@ std::vector<InputEvent> parseInputScript(std::string_view text, const std::strin
             throw std::runtime_error(source + ":" + std::to_string(lineNo) + ": " + e.what());
         }
     }
-    std::stable_sort(events.begin(), events.end(), [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     return events;
 }
 

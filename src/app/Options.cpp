@@ -22,8 +22,8 @@ double seconds(const std::string& option, const std::string& s) {
 int boundedInt(const std::string& option, const std::string& s, int lo, int hi) {
     int v = 0;
     if (!parseNumber(s, v) || v < lo || v > hi)
-        throw UsageError(option + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", not \"" + s + "\"");
+        throw UsageError(option + " wants a whole number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", not \"" + s + "\"");
     return v;
 }
 
@@ -38,7 +38,8 @@ std::string usage() {
            "  --input FILE          scripted events: lines 'T press X Y', 'T resize W H', 'T hide',\n"
            "                        'T show', 'T fullscreen'; '#' starts a comment\n"
            "  --data-dir DIR        where settings and logs are kept\n"
-           "  --assets DIR          the folder holding the asset packs (default: assets/ beside the program)\n"
+           "  --assets DIR          the folder holding the asset packs (default: assets/ beside the "
+           "program)\n"
            "  --seed N              seed of the random numbers\n"
            "  --fps N               headless frames per second (default 60)\n"
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles it)\n"
@@ -80,7 +81,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--seed") {
             std::uint64_t s = 0;
             const std::string& v = value();
-            if (!parseNumber(v, s)) throw UsageError("--seed wants a whole number, 0 or more, not \"" + v + "\"");
+            if (!parseNumber(v, s))
+                throw UsageError("--seed wants a whole number, 0 or more, not \"" + v + "\"");
             o.seed = s;
         } else if (a == "--fps") {
             o.fps = boundedInt(a, value(), 1, 1000);

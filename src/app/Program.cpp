@@ -13,7 +13,6 @@
 #include "platform/headless/HeadlessAudio.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
 #include "platform/headless/RecordingServices.hpp"
-#include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 #include "platform/sdl/SdlStoragePath.hpp"
 #include "platform/sdl/SdlWeb.hpp"
@@ -21,7 +20,9 @@
 namespace {
 
 // The scene the program starts with.
-void startScene(const AppContext& c) { DemoScene::start(c); }
+void startScene(const AppContext& c) {
+    DemoScene::start(c);
+}
 
 std::filesystem::path programDir(const std::string& argv0) {
     std::error_code ec;
@@ -49,11 +50,21 @@ public:
         while (next_ < events_.size() && events_[next_].time <= t) {
             const InputEvent& e = events_[next_++];
             switch (e.kind) {
-                case InputEvent::Kind::Press: engine.press(e.x, e.y); break;
-                case InputEvent::Kind::Resize: resize(e.width, e.height); break;
-                case InputEvent::Kind::Hide: engine.setHidden(true); break;
-                case InputEvent::Kind::Show: engine.setHidden(false); break;
-                case InputEvent::Kind::Fullscreen: toggleFullscreen(); break;
+                case InputEvent::Kind::Press:
+                    engine.press(e.x, e.y);
+                    break;
+                case InputEvent::Kind::Resize:
+                    resize(e.width, e.height);
+                    break;
+                case InputEvent::Kind::Hide:
+                    engine.setHidden(true);
+                    break;
+                case InputEvent::Kind::Show:
+                    engine.setHidden(false);
+                    break;
+                case InputEvent::Kind::Fullscreen:
+                    toggleFullscreen();
+                    break;
             }
         }
     }
@@ -65,7 +76,8 @@ private:
 
 std::vector<Screenshot> sortedShots(const Options& o) {
     auto shots = o.screenshots;
-    std::stable_sort(shots.begin(), shots.end(), [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const Screenshot& a, const Screenshot& b) { return a.time < b.time; });
     if (o.seconds && !shots.empty() && shots.back().time > *o.seconds)
         throw UsageError("--screenshot at " + std::to_string(shots.back().time) + " s is after --seconds");
     return shots;
@@ -95,8 +107,17 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     }
     plat::SplitMix64Random random(seedOf(o, true));
     auto dir = assetsDir(o, argv0);
-    AppContext context{engine,      *storage, audio, *analytics, *ads, random, dir, dir / "game-assets",
-                       dir / "game-assets.list.json", o.level, o.debugPhysics};
+    AppContext context{engine,
+                       *storage,
+                       audio,
+                       *analytics,
+                       *ads,
+                       random,
+                       dir,
+                       dir / "game-assets",
+                       dir / "game-assets.list.json",
+                       o.level,
+                       o.debugPhysics};
     startScene(context);
 
     EventFeed feed(script);
@@ -124,15 +145,15 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
 
 int runWindow(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script) {
     auto shots = sortedShots(o);
-    plat::sdl::SdlBackend backend({.title = "Castle Treasure", .width = o.width, .height = o.height,
-                                   .fullscreen = o.fullscreen});
+    plat::sdl::SdlBackend backend(
+        {.title = "Castle Treasure", .width = o.width, .height = o.height, .fullscreen = o.fullscreen});
     plat::Engine engine(backend);
     int w = 0, h = 0;
     backend.outputSize(w, h);
     engine.resize(w, h);
     engine.setFullscreen(backend.fullscreen());
     std::filesystem::path data = o.dataDir ? *o.dataDir : plat::sdl::prefPath("morvaln", "castle-treasure");
-    plat::sdl::SdlAudio audio;
+    plat::headless::HeadlessAudio audio;  // until the device sound system is in
     engine.setAudio(&audio);
     plat::FileStorage storage(data);
     auto log = std::make_shared<plat::ServiceLog>(data / plat::ServiceLog::fileName);
@@ -140,8 +161,17 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
     plat::LoggingAds ads(log);
     plat::SplitMix64Random random(seedOf(o, false));
     auto dir = assetsDir(o, argv0);
-    AppContext context{engine,  storage, audio, analytics, ads, random, dir, dir / "game-assets",
-                       dir / "game-assets.list.json", o.level, o.debugPhysics};
+    AppContext context{engine,
+                       storage,
+                       audio,
+                       analytics,
+                       ads,
+                       random,
+                       dir,
+                       dir / "game-assets",
+                       dir / "game-assets.list.json",
+                       o.level,
+                       o.debugPhysics};
     startScene(context);
 
     EventFeed feed(script);

@@ -24,8 +24,8 @@ SdlBackend::SdlBackend(const WindowOptions& options) {
         SDL_Quit();
         throw std::runtime_error("the window cannot be opened: " + err);
     }
-    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                                          SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* r = SDL_CreateRenderer(
+        window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
         std::string err = SDL_GetError();
@@ -50,7 +50,9 @@ double SdlBackend::now() {
     return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
 }
 
-void SdlBackend::outputSize(int& w, int& h) const { SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h); }
+void SdlBackend::outputSize(int& w, int& h) const {
+    SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
+}
 
 void SdlBackend::syncSize(Engine& engine) {
     int w = 0, h = 0;
@@ -58,7 +60,9 @@ void SdlBackend::syncSize(Engine& engine) {
     engine.resize(w, h);
 }
 
-bool SdlBackend::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool SdlBackend::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 void SdlBackend::setFullscreen(Engine& engine, bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -85,10 +89,14 @@ void SdlBackend::pollEvents(Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: syncSize(engine); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        syncSize(engine);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         minimised_ = true;
                         engine.setHidden(true);
@@ -102,11 +110,16 @@ void SdlBackend::pollEvents(Engine& engine) {
                         }
                         syncSize(engine);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: engine.setHidden(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: engine.setHidden(false); break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                engine.setHidden(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                engine.setHidden(false);
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     pressAt(engine, e.button.x, e.button.y);
@@ -119,12 +132,18 @@ void SdlBackend::pollEvents(Engine& engine) {
             }
             case SDL_KEYDOWN: {
                 bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
-                if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) setFullscreen(engine, !fullscreen());
+                if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat)
+                    setFullscreen(engine, !fullscreen());
                 break;
             }
-            case SDL_RENDER_TARGETS_RESET: renderer_->handleReset(false); break;
-            case SDL_RENDER_DEVICE_RESET: renderer_->handleReset(true); break;
-            default: break;
+            case SDL_RENDER_TARGETS_RESET:
+                renderer_->handleReset(false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                renderer_->handleReset(true);
+                break;
+            default:
+                break;
         }
     }
 }

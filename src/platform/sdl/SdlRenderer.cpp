@@ -22,7 +22,9 @@ SDL_Surface* toRgba(SDL_Surface* s, const std::string& name) {
     return c;
 }
 
-Uint8 byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 byte(float v) {
+    return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 }  // namespace
 
 SdlTexture::SdlTexture(SdlRenderer& owner, SDL_Surface* pixels, int w, int h)
@@ -94,7 +96,8 @@ std::shared_ptr<SdlTexture> SdlRenderer::adopt(SDL_Surface* s, int w, int h) {
     return t;
 }
 
-std::shared_ptr<TextureResource> SdlRenderer::decodeImage(const std::string& name, std::span<const std::byte> bytes) {
+std::shared_ptr<TextureResource> SdlRenderer::decodeImage(const std::string& name,
+                                                          std::span<const std::byte> bytes) {
     if (bytes.empty()) throw std::runtime_error("picture \"" + name + "\" is empty");
     SDL_Surface* s = toRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1), name);
     return adopt(s, s->w, s->h);
@@ -106,7 +109,8 @@ std::shared_ptr<TextureResource> SdlRenderer::createImage(int w, int h, std::spa
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) throw std::runtime_error(std::string("picture cannot be made: ") + SDL_GetError());
     for (int y = 0; y < h; ++y)
-        std::copy_n(&rgba[std::size_t(y) * w * 4], std::size_t(w) * 4, static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        std::copy_n(&rgba[std::size_t(y) * w * 4], std::size_t(w) * 4,
+                    static_cast<Uint8*>(s->pixels) + y * s->pitch);
     return adopt(s, w, h);
 }
 
@@ -141,7 +145,8 @@ void SdlRenderer::appendQuad(const Quad& q) {
 void SdlRenderer::flush() {
     if (vertices_.empty()) return;
     SDL_Texture* t = batchTexture_ ? static_cast<const SdlTexture*>(batchTexture_)->handle() : nullptr;
-    SDL_RenderGeometry(renderer_, t, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
+    SDL_RenderGeometry(renderer_, t, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }
@@ -172,7 +177,8 @@ void SdlRenderer::drawTo(SdlTexture* target, const Quad& q, const Rect* clip) {
     SDL_Texture* old = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target->handle());
     if (clip) {
-        SDL_Rect c{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->w)), int(std::ceil(clip->h))};
+        SDL_Rect c{int(std::floor(clip->x)), int(std::floor(clip->y)), int(std::ceil(clip->w)),
+                   int(std::ceil(clip->h))};
         SDL_RenderSetClipRect(renderer_, &c);
     }
     const TextureResource* saved = batchTexture_;

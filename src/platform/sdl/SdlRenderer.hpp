@@ -47,7 +47,8 @@ public:
     explicit SdlRenderer(SDL_Renderer* r);
     ~SdlRenderer() override;
 
-    std::shared_ptr<TextureResource> decodeImage(const std::string& name, std::span<const std::byte> bytes) override;
+    std::shared_ptr<TextureResource> decodeImage(const std::string& name,
+                                                 std::span<const std::byte> bytes) override;
     std::shared_ptr<TextureResource> createImage(int w, int h, std::span<const std::uint8_t> rgba) override;
     std::shared_ptr<TextureResource> createBlank(int w, int h) override;
     void beginFrame(int width, int height) override;
