@@ -166,8 +166,8 @@ private:
     }
 
     void addMovingBlock() {
-        auto block = std::make_shared<FillSprite>(Color::rgb(0x6fd08c), 30, 30);
-        block->setAnchor(15, 15).setXY(180, 380);
+        auto block = std::make_shared<FillSprite>(Color::rgb(0x6fd08c), 20, 20);
+        block->setAnchor(10, 10).setXY(180, 388);
         block->pixelSnapping = false;
         put(block, "block");
         slide(block, 420);
@@ -186,7 +186,7 @@ private:
         button->centerAnchor().setXY(300, 320);
         put(button, "button");
         label_ = std::make_shared<TextSprite>(font_, "Press the button", TextAlign::Center);
-        label_->setXY(300, 358).setScale(0.5);
+        label_->setXY(300, 352).setScale(0.5);
         put(label_, "label");
         button->pointerDown.connect([this, button](PointerEvent& e) {
             e.stop();

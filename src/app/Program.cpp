@@ -84,7 +84,8 @@ std::vector<Screenshot> sortedShots(const Options& o) {
     return shots;
 }
 
-int runHeadless(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script) {
+int runHeadless(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script,
+                StartScene start) {
     auto shots = sortedShots(o);
     double length = o.seconds.value_or(std::max(5.0, shots.empty() ? 0.0 : shots.back().time));
 
@@ -119,7 +120,7 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
                        dir / "game-assets.list.json",
                        o.level,
                        o.debugPhysics};
-    startScene(context);
+    start(context);
 
     EventFeed feed(script);
     auto toggle = [&] { engine.setFullscreen(!engine.stage().fullscreen.get()); };
@@ -144,7 +145,8 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     return 0;
 }
 
-int runWindow(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script) {
+int runWindow(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script,
+              StartScene start) {
     auto shots = sortedShots(o);
     plat::sdl::SdlBackend backend(
         {.title = "Castle Treasure", .width = o.width, .height = o.height, .fullscreen = o.fullscreen});
@@ -179,7 +181,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
                        dir / "game-assets.list.json",
                        o.level,
                        o.debugPhysics};
-    startScene(context);
+    start(context);
 
     EventFeed feed(script);
     auto toggle = [&] { backend.setFullscreen(engine, !backend.fullscreen()); };
@@ -205,10 +207,12 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
 
 }  // namespace
 
-int runProgram(const Options& options, const std::string& argv0) {
+int runProgram(const Options& options, const std::string& argv0, StartScene start) {
     std::vector<InputEvent> script;
     if (options.inputFile) script = readInputScript(*options.inputFile);
-    return options.headless ? runHeadless(options, argv0, script) : runWindow(options, argv0, script);
+    if (!start) start = startScene;
+    return options.headless ? runHeadless(options, argv0, script, start)
+                            : runWindow(options, argv0, script, start);
 }
 
 void showStartupError(const Options& options, const std::string& message) {

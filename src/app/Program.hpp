@@ -28,8 +28,12 @@ struct AppContext {
     bool debugPhysics = false;
 };
 
+/// Builds the first scene; the program's own is the game's start-up.
+using StartScene = void (*)(const AppContext& context);
+
 /// Runs the program with a window, or headless; returns the exit code. Start-up failures throw.
-int runProgram(const Options& options, const std::string& argv0);
+/// `start` replaces the program's first scene (tests run the demo scene this way).
+int runProgram(const Options& options, const std::string& argv0, StartScene start = nullptr);
 
 /// Shows a start-up failure in a message box when the program had a window.
 void showStartupError(const Options& options, const std::string& message);

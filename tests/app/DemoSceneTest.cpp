@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoScene.hpp"
 #include "Options.hpp"
 #include "Program.hpp"
 #include "platform/headless/HeadlessRenderer.hpp"
@@ -67,7 +68,7 @@ TEST_F(ProgramRun, DemoSceneMatchesItsReferencePicture) {
     Options o = headless(1.5);
     o.inputFile = write("input.txt", "0.75 press 480 480\n");
     o.screenshots.push_back({1.5, dir / "demo.png"});
-    ASSERT_EQ(runProgram(o, "game"), 0);
+    ASSERT_EQ(runProgram(o, "game", DemoScene::start), 0);
     auto shot = plat::headless::readPicture((dir / "demo.png").string());
     fs::path reference = sourceDir() / "tests/app/data/demo-1.5s.png";
     if (std::getenv("GAME_UPDATE_REFERENCES"))
@@ -84,9 +85,9 @@ TEST_F(ProgramRun, SameInputGivesTheSamePicture) {
     Options o = headless(1.0);
     o.inputFile = write("input.txt", "0.5 press 480 480\n0.6 resize 800 600\n");
     o.screenshots.push_back({1.0, dir / "a.png"});
-    ASSERT_EQ(runProgram(o, "game"), 0);
+    ASSERT_EQ(runProgram(o, "game", DemoScene::start), 0);
     o.screenshots = {{1.0, dir / "b.png"}};
-    ASSERT_EQ(runProgram(o, "game"), 0);
+    ASSERT_EQ(runProgram(o, "game", DemoScene::start), 0);
     auto a = plat::headless::readPicture((dir / "a.png").string());
     auto b = plat::headless::readPicture((dir / "b.png").string());
     EXPECT_EQ(a.width, 800);
@@ -97,7 +98,7 @@ TEST_F(ProgramRun, StartUpFailuresNameTheFile) {
     Options o = headless(0.5);
     o.assetsDir = dir;  // no pack here
     try {
-        runProgram(o, "game");
+        runProgram(o, "game", DemoScene::start);
         FAIL() << "ran without its pack";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("test-pack.list.json"), std::string::npos) << e.what();
@@ -105,12 +106,12 @@ TEST_F(ProgramRun, StartUpFailuresNameTheFile) {
     o = headless(0.5);
     o.inputFile = write("bad.txt", "0.1 press 1\n");
     try {
-        runProgram(o, "game");
+        runProgram(o, "game", DemoScene::start);
         FAIL() << "took a bad script";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("bad.txt:1:"), std::string::npos) << e.what();
     }
     o = headless(0.5);
     o.screenshots.push_back({2, dir / "late.png"});
-    EXPECT_THROW(runProgram(o, "game"), UsageError);
+    EXPECT_THROW(runProgram(o, "game", DemoScene::start), UsageError);
 }

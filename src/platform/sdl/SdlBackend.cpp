@@ -65,9 +65,13 @@ bool SdlBackend::fullscreen() const {
 }
 
 void SdlBackend::setFullscreen(Engine& engine, bool on) {
+    if (on == fullscreen()) return;
+    if (on) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         SDL_Log("fullscreen cannot be %s: %s", on ? "entered" : "left", SDL_GetError());
     }
+    // Without a window manager the window keeps the screen's size unless told otherwise.
+    if (!on && windowedW_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
     syncSize(engine);
     engine.setFullscreen(fullscreen());
 }
@@ -146,6 +150,10 @@ void SdlBackend::pollEvents(Engine& engine) {
                 break;
         }
     }
+    // Window managers apply size and fullscreen changes late, and not always with an event:
+    // the renderer's output size is the truth.
+    syncSize(engine);
+    engine.setFullscreen(fullscreen());
 }
 
 void SdlBackend::updateServices(double dt) {

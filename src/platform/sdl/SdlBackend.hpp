@@ -60,6 +60,7 @@ private:
     std::uint64_t start_ = 0;
     bool quit_ = false;
     bool minimised_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // window size before fullscreen
     struct Shot {
         std::string path;
         std::function<void(const std::string&)> done;
