@@ -111,13 +111,17 @@ private:
         put(logo, "logo");
         script_->run(sequence(delay(0.2), parallel(tweenTo(ref(logo, logo->y), 70, 0.8, ease::backOut),
                                                    tweenTo(ref(logo, logo->alpha), 1, 0.5, ease::quadOut))));
-        // A text laid out as the pack's texts file says.
         auto texts = parseJson(pack_->data("texts.json"), "texts.json");
+        auto title = std::make_shared<TextSprite>(
+            font_, jsonMember(texts, "title", "texts.json").get<std::string>(), TextAlign::Center);
+        title->setXY(300, 122).setScale(0.8);
+        put(title, "title");
+        // A text laid out as the texts file says, moved below the title.
         const Json& t = jsonMember(jsonMember(texts, "tutorial", "texts.json"), "lev1", "texts.json");
         auto text =
             std::make_shared<TextSprite>(font_, t.value("text", ""), parseTextAlign(t.value("align", "")));
-        text->setXY(t.value("posX", 300.0), t.value("posY", 130.0) + 80)
-            .setScale(t.value("scale", 1.0) * 0.75);
+        text->setXY(t.value("posX", 300.0), t.value("posY", 60.0) + 100)
+            .setScale(t.value("scale", 1.0) * 0.5);
         put(text, "tutorial text");
     }
 
@@ -193,7 +197,7 @@ private:
                                       tweenTo(ref(button, *axis), base, 0.25, pulseBack)));
             }
             label_->setText("Pressed " + std::to_string(++presses_));
-            if (audio_ && pack_->hasSound("sound/click")) audio_->play(pack_->sound("sound/click"));
+            if (audio_ && pack_->hasSound("click")) audio_->play(pack_->sound("click"));
         });
     }
 

@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessAudio.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
 #include "platform/headless/RecordingServices.hpp"
+#include "platform/sdl/SdlAudio.hpp"
 #include "platform/sdl/SdlBackend.hpp"
 #include "platform/sdl/SdlStoragePath.hpp"
 #include "platform/sdl/SdlWeb.hpp"
@@ -153,8 +154,14 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
     engine.resize(w, h);
     engine.setFullscreen(backend.fullscreen());
     std::filesystem::path data = o.dataDir ? *o.dataDir : plat::sdl::prefPath("morvaln", "castle-treasure");
-    plat::headless::HeadlessAudio audio;  // until the device sound system is in
-    engine.setAudio(&audio);
+    std::unique_ptr<plat::Audio> audio;
+    try {
+        audio = std::make_unique<plat::sdl::SdlAudio>();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "game: %s; running without sound\n", e.what());
+        audio = std::make_unique<plat::headless::HeadlessAudio>();
+    }
+    engine.setAudio(audio.get());
     plat::FileStorage storage(data);
     auto log = std::make_shared<plat::ServiceLog>(data / plat::ServiceLog::fileName);
     plat::LoggingAnalytics analytics(log);
@@ -163,7 +170,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
     auto dir = assetsDir(o, argv0);
     AppContext context{engine,
                        storage,
-                       audio,
+                       *audio,
                        analytics,
                        ads,
                        random,
