@@ -295,3 +295,21 @@ TEST(Audio, DrivesTheDeviceOnlyWhileAPlaybackIsPlaying) {
               (std::vector<std::string>{"start busy", "start wind", "volume 0.750000", "release wind",
                                         "start jump", "release jump", "pause", "resume"}));
 }
+
+TEST(SoundProbe, EveryCutOfASoundIsReadOrRefusedCleanly) {
+    std::ifstream in("assets/test-pack/sound/tone .ogg", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string ogg = s.str();
+    const std::string wav = wavHeader(1, 1, 8000, 16, 64) + std::string(64, '\0');
+    for (const std::string* file : {&ogg, &wav}) {
+        if (file->empty()) continue;
+        for (std::size_t cut = 0; cut < file->size(); ++cut) {
+            try {
+                plat::probeSound("cut", span(file->substr(0, cut)));
+                ADD_FAILURE() << "a cut file of " << cut << " bytes was read";
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }
+}
