@@ -315,6 +315,6 @@ TEST(TestPack, LoadsWithTheListTheBuildMade) {
     EXPECT_TRUE(pack.hasData("font.fnt"));
     EXPECT_TRUE(pack.hasTexture("font_0"));
     EXPECT_NEAR(pack.sound("sound/tone ")->duration(), 0.5, 0.01);
-    EXPECT_NEAR(pack.sound("sound/click")->duration(), 0.12, 0.001);
+    EXPECT_NEAR(pack.sound("click")->duration(), 0.12, 0.001);
     EXPECT_NO_THROW(plat::parseJson(pack.data("texts.json"), "texts.json"));
 }

@@ -8,14 +8,14 @@ namespace testpack {
 constexpr int glyphWidth = 5;
 constexpr int glyphHeight = 7;
 
-/// Rows of the glyph for `c` ('#' set, '.' clear, '|' between rows); lower case uses the upper
-/// case shapes; characters without a glyph give nullptr.
+/// Rows of the glyph for `c` ('#' set, '.' clear, '|' between rows); every printable ASCII
+/// character has one, others give nullptr.
 const char* glyphRows(char c);
 
 /// Whether pixel (x, y) of the glyph is set.
 bool glyphPixel(const char* rows, int x, int y);
 
-/// Every character the font covers, in order.
+/// Every character the font covers, in code order.
 std::string_view fontCharacters();
 
 }  // namespace testpack

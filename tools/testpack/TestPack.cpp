@@ -158,39 +158,35 @@ void sheet(const fs::path& dir) {
     writeText(dir / "spritesheet.dat", w.str());
 }
 
-// "font.fnt" in the AngelCode text form, with its page "font_0.png": the pixel font at twice its size.
+// "font.fnt" in the AngelCode text form, with its page "font_0.png": the pixel font at four times its size.
 void font(const fs::path& dir) {
-    constexpr int scale = 2, cellW = (testpack::glyphWidth + 1) * scale,
+    constexpr int scale = 4, cellW = (testpack::glyphWidth + 1) * scale,
                   cellH = (testpack::glyphHeight + 1) * scale;
-    constexpr int pageW = 256, pageH = 64, columns = pageW / cellW;
+    constexpr int pageW = 256, columns = pageW / cellW;
+    const std::string_view all = testpack::fontCharacters();
+    const int pageH = static_cast<int>((all.size() + columns - 1) / columns) * cellH;
     Canvas page(pageW, pageH);
     std::string chars;
-    int count = 0, slot = 0;
-    for (const char ch : testpack::fontCharacters()) {
-        const bool lower = ch >= 'a' && ch <= 'z';
-        const int s =
-            lower ? static_cast<int>(testpack::fontCharacters().find(static_cast<char>(ch - 'a' + 'A')))
-                  : slot++;
-        const int x = (s % columns) * cellW, y = (s / columns) * cellH;
-        if (!lower) page.text(x, y, std::string(1, ch), scale, {255, 255, 255});
-        chars += "char id=" + std::to_string(static_cast<unsigned char>(ch)) + " x=" + std::to_string(x) +
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int x = static_cast<int>(i % columns) * cellW, y = static_cast<int>(i / columns) * cellH;
+        page.text(x, y, all.substr(i, 1), scale, {255, 255, 255});
+        chars += "char id=" + std::to_string(static_cast<unsigned char>(all[i])) + " x=" + std::to_string(x) +
                  " y=" + std::to_string(y) + " width=" + std::to_string(testpack::glyphWidth * scale) +
                  " height=" + std::to_string(testpack::glyphHeight * scale) +
                  " xoffset=0 yoffset=2 xadvance=" + std::to_string(cellW) + " page=0 chnl=15\n";
-        ++count;
     }
     page.savePng(dir / "font_0.png");
     writeText(
         dir / "font.fnt",
-        "info face=\"TestPixel\" size=16 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
+        "info face=\"TestPixel\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
         "padding=0,0,0,0 spacing=1,1\n"
         "common lineHeight=" +
-            std::to_string(cellH + 2) + " base=16 scaleW=" + std::to_string(pageW) +
-            " scaleH=" + std::to_string(pageH) +
+            std::to_string(cellH + 2) + " base=" + std::to_string(testpack::glyphHeight * scale + 2) +
+            " scaleW=" + std::to_string(pageW) + " scaleH=" + std::to_string(pageH) +
             " pages=1 packed=0\n"
             "page id=0 file=\"font_0.png\"\n"
             "chars count=" +
-            std::to_string(count) + "\n" + chars + "kernings count=0\n");
+            std::to_string(all.size()) + "\n" + chars + "kernings count=0\n");
 }
 
 void writeWav(const fs::path& file, const std::vector<float>& samples, int rate) {
@@ -214,7 +210,7 @@ void sounds(const fs::path& dir) {
         const double t = static_cast<double>(i) / rate;
         click[i] = static_cast<float>(0.6 * std::exp(-t * 40) * std::sin(2 * std::numbers::pi * 880 * t));
     }
-    writeWav(dir / "sound/click.wav", click, rate);
+    writeWav(dir / "click.wav", click, rate);
     std::vector<float> tone(rate / 2);
     for (std::size_t i = 0; i < tone.size(); ++i) {
         const double t = static_cast<double>(i) / rate;
@@ -226,14 +222,14 @@ void sounds(const fs::path& dir) {
 
 void write(const fs::path& dir) {
     background(dir);
-    labelled(dir / "logo.png", 160, 72, {120, 50, 10}, {235, 130, 40}, "TEST", 5);
-    labelled(dir / "button.png", 120, 48, {20, 90, 30}, {60, 170, 70}, "PLAY", 3);
+    labelled(dir / "logo.png", 200, 80, {120, 50, 10}, {235, 130, 40}, "TEST", 6);
+    labelled(dir / "button.png", 160, 56, {20, 90, 30}, {60, 170, 70}, "PLAY", 4);
     sheet(dir);
     font(dir);
     sounds(dir);
     writeText(
         dir / "texts.json",
-        "{\n  \"tutorial\": {\n    \"lev1\": {\"text\": \"Tap the button\", \"posX\": 300, \"posY\": 60, "
+        "{\n  \"title\": \"Engine demo\",\n  \"tutorial\": {\n    \"lev1\": {\"text\": \"Tap the button\", \"posX\": 300, \"posY\": 60, "
         "\"scale\": 1, \"align\": \"center\"}\n  }\n}\n");
 }
 
