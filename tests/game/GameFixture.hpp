@@ -157,8 +157,7 @@ public:
     };
 
     explicit GameHarness(Options options)
-        : harness({.stageWidth = options.width, .stageHeight = options.height, .rasterize = false}),
-          storage(options.stored) {
+        : harness({.stageWidth = options.width, .stageHeight = options.height}), storage(options.stored) {
         pack = options.pack ? *options.pack : writePack(scratchDir("pack"), startupFiles());
         level = options.level;
     }
@@ -181,9 +180,7 @@ public:
     }
     /// One frame drawn into pixels, for a screenshot.
     plat::headless::Image drawnFrame(double dt = 1.0 / 64) {
-        harness.renderer().setRasterizing(true);
         frame(dt);
-        harness.renderer().setRasterizing(false);
         return harness.screenshot();
     }
     /// Runs frames until start-up has built the view (the pack has loaded).
