@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "platform/Assets.hpp"
+#include "platform/Audio.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Texture.hpp"
 
@@ -23,11 +26,61 @@ void FrameClock::setHidden(bool hidden) {
     hidden_ = hidden;
 }
 
+struct Engine::PackLoad {
+    AssetPack::Loader loader;
+    std::function<void(std::shared_ptr<AssetPack>)> onSuccess;
+    bool loadedLastFrame = false;
+};
+
 Engine::Engine(Backend& backend) : backend_(backend), root_(Node::make("root")) {}
 
 Engine::~Engine() {
     timers_.clear();
+    loads_.clear();
     root_->dispose();
+}
+
+void Engine::setAudio(Audio* audio) {
+    audio_ = audio;
+    if (audio_) audio_->setHidden(hidden_.get());
+}
+
+Audio& Engine::audio() {
+    if (!audio_) throw std::logic_error("the engine has no sound system");
+    return *audio_;
+}
+
+void Engine::loadAssetPack(const std::filesystem::path& packDir, const std::filesystem::path& fileList,
+                           std::function<void(std::shared_ptr<AssetPack>)> onSuccess) {
+    AssetDecoders decoders;
+    decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {
+        return decodeTexture(name, bytes);
+    };
+    decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
+        return audio().decode(name, bytes);
+    };
+    loads_.push_back(std::make_unique<PackLoad>(
+        PackLoad{AssetPack::Loader(packDir, fileList, std::move(decoders)), std::move(onSuccess)}));
+}
+
+// Loads a share of each pack per frame; a pack whose last file came in is handed over in the
+// following frame, so whatever shows the progress is drawn at least once.
+void Engine::stepLoads() {
+    for (std::size_t i = 0; i < loads_.size();) {
+        PackLoad& l = *loads_[i];
+        if (l.loader.done() && l.loadedLastFrame) {
+            auto load = std::move(loads_[i]);
+            loads_.erase(loads_.begin() + std::ptrdiff_t(i));
+            auto pack = std::make_shared<AssetPack>(load->loader.take());
+            if (load->onSuccess) load->onSuccess(std::move(pack));
+            continue;
+        }
+        std::uint64_t start = l.loader.loadedBytes();
+        while (!l.loader.done() && l.loader.loadedBytes() - start < loadBytesPerFrame) l.loader.step();
+        l.loadedLastFrame = true;
+        loadProgress.emit(l.loader.loadedBytes(), l.loader.totalBytes());
+        ++i;
+    }
 }
 
 TimerHandle Engine::delay(double seconds, std::function<void()> fn) {
@@ -67,11 +120,13 @@ void Engine::setHidden(bool hidden) {
     if (hidden == hidden_.get()) return;
     clock_.setHidden(hidden);
     backend_.setHidden(hidden);
+    if (audio_) audio_->setHidden(hidden);
     hidden_.set(hidden);
 }
 
 void Engine::frame(double raw) {
     fireTimers();
+    if (!loads_.empty()) stepLoads();
     if (auto dt = clock_.advance(raw)) update(*dt);
     if (!hidden_.get()) render();
 }
@@ -108,6 +163,7 @@ void Engine::update(double dt) {
         const auto& kids = node.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack_.push_back({*it, &node});
     }
+    if (audio_) audio_->update(dt);
     backend_.updateServices(dt);
     ++frames_;
 }

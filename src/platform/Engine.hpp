@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 namespace plat {
 
 class Texture;
+class Audio;
+class AssetPack;
 
 /// The elapsed-time rules of the frame update: a frame longer than 1 s counts as 1 s, a frame
 /// without elapsed time is skipped, nothing runs while hidden and the first frame after showing
@@ -74,6 +77,22 @@ public:
     /// False while painted textures have lost their pixels.
     const Value<bool>& gpuAvailable() { return renderer().gpuAvailable; }
 
+    /// The sound system the frame loop drives: update(dt) once per updated frame, paused while
+    /// hidden. Not owned.
+    void setAudio(Audio* audio);
+    /// Throws std::logic_error when none was set.
+    Audio& audio();
+
+    /// Starts loading a pack folder by its file list, a share of bytes per frame. `loadProgress`
+    /// follows; `onSuccess` is called from a later frame with the whole pack. A failure throws
+    /// std::runtime_error naming the file and the fault out of the frame (or of this call when the
+    /// list cannot be read).
+    void loadAssetPack(const std::filesystem::path& packDir, const std::filesystem::path& fileList,
+                       std::function<void(std::shared_ptr<AssetPack>)> onSuccess);
+    /// (bytes loaded, bytes in the pack).
+    Signal<std::uint64_t, std::uint64_t> loadProgress;
+    static constexpr std::uint64_t loadBytesPerFrame = 4 << 20;
+
     /// A blank texture to draw into.
     std::shared_ptr<Texture> createTexture(int w, int h, std::string name = {});
     /// Decodes a picture; throws std::runtime_error naming `name`.
@@ -109,7 +128,9 @@ private:
         std::shared_ptr<Node> node;
         const Node* parent;
     };
+    struct PackLoad;
     void fireTimers();
+    void stepLoads();
     bool stillInTree(const Node& n) const;
 
     Backend& backend_;
@@ -119,6 +140,8 @@ private:
     FrameClock clock_;
     Value<bool> hidden_{false};
     std::vector<Timer> timers_;
+    Audio* audio_ = nullptr;
+    std::vector<std::unique_ptr<PackLoad>> loads_;
     std::uint64_t timerSeq_ = 0;
     std::optional<double> lastTime_;
     std::uint64_t frames_ = 0;

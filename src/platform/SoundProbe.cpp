@@ -86,6 +86,7 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
     SoundInfo info{SoundInfo::Format::Ogg, 0, 0, 0};
     std::uint32_t serial = 0;
     std::uint64_t granule = 0;
+    bool ended = false;
     for (std::size_t at = 0; at < b.size();) {
         const std::string page = "Ogg page at byte " + std::to_string(at);
         if (b.size() - at < 27 || !b.is(at, "OggS")) fail(name, page + " is damaged (no page header)");
@@ -109,10 +110,14 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
             serial = b.u32(at + 14);
         }
         const std::uint64_t position = b.u64(at + 6);
-        if (b.u32(at + 14) == serial && position != ~std::uint64_t(0)) granule = position;
+        if (b.u32(at + 14) == serial) {
+            if (position != ~std::uint64_t(0)) granule = position;
+            ended = (b.u8(at + 5) & 0x04) != 0;  // the stream's last page
+        }
         at += length;
     }
     if (info.sampleRate == 0) fail(name, "the Ogg file is empty");
+    if (!ended) fail(name, "the Ogg stream has no last page (the file is cut short)");
     info.duration = static_cast<double>(granule) / info.sampleRate;
     return info;
 }

@@ -225,3 +225,91 @@ TEST(SoundProbe, ReadsTheTestPackOggAndRefusesItDamaged) {
         EXPECT_NE(std::string(e.what()).find("no page header"), std::string::npos) << e.what();
     }
 }
+
+namespace {
+
+// A device that records what the sound system asks of it and refuses to start sounds named "busy".
+class DeviceLog final : public plat::Audio {
+public:
+    std::vector<std::string> calls;
+
+    std::shared_ptr<plat::Sound> decode(const std::string& name, std::span<const std::byte>) override {
+        return std::make_shared<plat::Sound>(name, 1);
+    }
+    void end(plat::Playback& p) { endNext = &p; }
+
+protected:
+    class Channel final : public plat::Playback {
+    public:
+        Channel(std::shared_ptr<plat::Sound> s, bool looping, double volume, DeviceLog& log)
+            : Playback(std::move(s), looping, volume), log_(log) {}
+
+    protected:
+        void release() override { log_.calls.push_back("release " + sound()->name()); }
+        void applyVolume(double v) override { log_.calls.push_back("volume " + std::to_string(v)); }
+
+    private:
+        DeviceLog& log_;
+    };
+
+    std::shared_ptr<plat::Playback> create(const std::shared_ptr<plat::Sound>& s, bool looping,
+                                           double v) override {
+        return std::make_shared<Channel>(s, looping, v, *this);
+    }
+    bool start(plat::Playback& p) override {
+        calls.push_back("start " + p.sound()->name());
+        return p.sound()->name() != "busy";
+    }
+    bool advance(plat::Playback& p, double) override { return &p == endNext; }
+    void pauseAll(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+
+private:
+    const plat::Playback* endNext = nullptr;
+};
+
+}  // namespace
+
+TEST(Audio, DrivesTheDeviceOnlyWhileAPlaybackIsPlaying) {
+    DeviceLog device;
+    auto refused = device.play(sound("busy", 1));
+    EXPECT_TRUE(refused->complete.get());  // could not start: complete at once
+    refused->volume.set(0.5);
+    refused->dispose();
+
+    auto fading = device.loop(sound("wind", 1), 1);
+    fading->volume.animateTo(0.5, 1);
+    device.update(0.5);
+    fading->dispose();
+    fading->volume.set(0.2);
+    device.update(0.5);
+
+    auto once = device.play(sound("jump", 1));
+    device.end(*once);
+    device.update(0.1);
+    once->dispose();
+
+    device.setHidden(true);
+    device.setHidden(true);
+    device.setHidden(false);
+    EXPECT_EQ(device.calls,
+              (std::vector<std::string>{"start busy", "start wind", "volume 0.750000", "release wind",
+                                        "start jump", "release jump", "pause", "resume"}));
+}
+
+TEST(SoundProbe, EveryCutOfASoundIsReadOrRefusedCleanly) {
+    std::ifstream in("assets/test-pack/sound/tone .ogg", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string ogg = s.str();
+    const std::string wav = wavHeader(1, 1, 8000, 16, 64) + std::string(64, '\0');
+    for (const std::string* file : {&ogg, &wav}) {
+        if (file->empty()) continue;
+        for (std::size_t cut = 0; cut < file->size(); ++cut) {
+            try {
+                plat::probeSound("cut", span(file->substr(0, cut)));
+                ADD_FAILURE() << "a cut file of " << cut << " bytes was read";
+            } catch (const std::runtime_error&) {
+            }
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Backend.hpp"
@@ -25,7 +26,7 @@ struct Surface {
 void rasterize(Surface& dst, const Quad& q, const Rect& clip);
 
 /// A texture in memory: a decoded picture or a paintable blank.
-class CpuTexture final : public TextureResource {
+class CpuTexture final : public TextureResource, public std::enable_shared_from_this<CpuTexture> {
 public:
     CpuTexture(int w, int h, bool paintable);
     /// From straight RGBA bytes.

@@ -68,18 +68,32 @@ std::shared_ptr<TextureResource> HeadlessRenderer::createBlank(int w, int h) {
 
 void HeadlessRenderer::beginFrame(int width, int height) {
     quads_.clear();
-    if (!rasterizing_) return;
-    if (screen_.width != width || screen_.height != height) screen_.resize(width, height);
-    screen_.fill({0, 0, 0, 1});
+    held_.clear();
+    width_ = width, height_ = height;
+    screenStale_ = true;
 }
 
 void HeadlessRenderer::draw(const Quad& q) {
     quads_.push_back(q);
-    if (rasterizing_) rasterize(screen_, q, {0, 0, double(screen_.width), double(screen_.height)});
+    // Pixels are made later: keep the textures alive until then.
+    if (rasterizing_ && q.texture) {
+        if (auto* t = dynamic_cast<const CpuTexture*>(q.texture)) held_.push_back(t->shared_from_this());
+    }
+}
+
+const Surface& HeadlessRenderer::screen() const {
+    if (screenStale_ && rasterizing_) {
+        if (screen_.width != width_ || screen_.height != height_) screen_.resize(width_, height_);
+        screen_.fill({0, 0, 0, 1});
+        for (const Quad& q : quads_) rasterize(screen_, q, {0, 0, double(width_), double(height_)});
+        screenStale_ = false;
+    }
+    return screen_;
 }
 
 Image HeadlessRenderer::screenshot() const {
-    return {screen_.width, screen_.height, screen_.straight()};
+    const Surface& s = screen();
+    return {s.width, s.height, s.straight()};
 }
 
 void HeadlessRenderer::loseGpu() {

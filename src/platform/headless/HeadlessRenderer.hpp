@@ -21,7 +21,8 @@ Image readPicture(const std::string& path);
 /// Writes a PNG file; throws std::runtime_error naming the file.
 void writePng(const std::string& path, const Image& image);
 
-/// Draws on the CPU into an offscreen surface. Keeps the quads of the last frame for tests.
+/// Draws on the CPU into an offscreen surface. Keeps the quads of the last frame; the screen's
+/// pixels are made from them when first asked for, so frames nobody looks at cost little.
 class HeadlessRenderer final : public Renderer {
 public:
     std::shared_ptr<TextureResource> decodeImage(const std::string& name,
@@ -35,7 +36,7 @@ public:
     /// With rasterizing off only the quads are kept (for benchmarks).
     void setRasterizing(bool on) { rasterizing_ = on; }
     const std::vector<Quad>& lastFrame() const { return quads_; }
-    const Surface& screen() const { return screen_; }
+    const Surface& screen() const;
     Image screenshot() const;
 
     /// Painted textures lose their pixels and the GPU turns unavailable; restoring turns it back.
@@ -43,8 +44,11 @@ public:
     void restoreGpu();
 
 private:
-    Surface screen_;
+    mutable Surface screen_;
+    mutable bool screenStale_ = true;
+    int width_ = 0, height_ = 0;
     std::vector<Quad> quads_;
+    std::vector<std::shared_ptr<const CpuTexture>> held_;
     std::vector<std::weak_ptr<CpuTexture>> painted_;
     bool rasterizing_ = true;
 };
