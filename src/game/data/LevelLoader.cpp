@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "SoundManager.hpp"
 #include "Main.hpp"
+#include "SoundManager.hpp"
 #include "core/Game.hpp"
 #include "core/SpriteSyncer.hpp"
 #include "core/components/BodyComponent.hpp"
@@ -30,7 +30,9 @@ namespace {
 
 const char* const circleGraphics[] = {"CircleRock", "CircleRock2", "BarrelSide", "Coin", "Fruit", "Meat"};
 
-double uniform() { return Main::random ? Main::random->next() : 0; }
+double uniform() {
+    return Main::random ? Main::random->next() : 0;
+}
 
 bool hasBody(ObjectType type) {
     switch (type) {
@@ -39,25 +41,31 @@ bool hasBody(ObjectType type) {
         case ObjectType::Collectible:
         case ObjectType::Static:
         case ObjectType::Ground:
-        case ObjectType::Guard: return true;
+        case ObjectType::Guard:
+            return true;
         case ObjectType::MetalNail:
         case ObjectType::WoodenNail:
         case ObjectType::Background:
         case ObjectType::Trampoline:
-        case ObjectType::TrampolineAngled: return false;
+        case ObjectType::TrampolineAngled:
+            return false;
     }
     return false;
 }
 
 // What would otherwise fail half-way through a load, or silently build something else.
 void checkItem(const LayoutItem& item, const std::string& where) {
-    auto fail = [&](const std::string& what) { throw std::runtime_error(where + " (\"" + item.name + "\"): " + what); };
+    auto fail = [&](const std::string& what) {
+        throw std::runtime_error(where + " (\"" + item.name + "\"): " + what);
+    };
     if (!item.type) fail("a level item needs a \"type\"");
     if (!item.scaleX) fail("a level item needs \"scaleX\" and \"scaleY\"");
-    if (hasBody(*item.type) && !BodyData::has(item.name)) fail("the body catalogue has no shapes for this graphic");
+    if (hasBody(*item.type) && !BodyData::has(item.name))
+        fail("the body catalogue has no shapes for this graphic");
     if (item.type == ObjectType::Trampoline || item.type == ObjectType::TrampolineAngled) {
         if (!item.powerY) fail("a trampoline needs \"powerY\"");
-        if (item.type == ObjectType::TrampolineAngled && !item.powerX) fail("an angled trampoline needs \"powerX\"");
+        if (item.type == ObjectType::TrampolineAngled && !item.powerX)
+            fail("an angled trampoline needs \"powerX\"");
     }
     for (const char* circle : circleGraphics)
         if (item.name == circle && hasBody(*item.type) && (*item.scaleX != *item.scaleY || *item.scaleX <= 0))
@@ -86,7 +94,8 @@ void LevelLoader::loadLevelTable() {
     std::vector<SceneLayout> table = readSceneLayouts(levelTableText(), "level table", "level");
     for (std::size_t l = 0; l < table.size(); ++l) {
         const auto& layers = table[l].layers;
-        if (layers.empty()) throw std::runtime_error("level table, level " + std::to_string(l + 1) + ": no layers");
+        if (layers.empty())
+            throw std::runtime_error("level table, level " + std::to_string(l + 1) + ": no layers");
         for (std::size_t i = 0; i < layers.size(); ++i)
             for (std::size_t k = 0; k < layers[i].items.size(); ++k)
                 checkItem(layers[i].items[k], "level table, level " + std::to_string(l + 1) + ", layer " +
@@ -98,8 +107,8 @@ void LevelLoader::loadLevelTable() {
 void LevelLoader::loadLevel(System& system, int levelNumber) {
     loadLevelTable();
     if (levelNumber < 1 || levelNumber > static_cast<int>(levels.size()))
-        throw std::runtime_error("level table: there is no level " + std::to_string(levelNumber) + " (it holds levels 1 to " +
-                                 std::to_string(levels.size()) + ")");
+        throw std::runtime_error("level table: there is no level " + std::to_string(levelNumber) +
+                                 " (it holds levels 1 to " + std::to_string(levels.size()) + ")");
     if (!Game::library) throw std::logic_error("level loader: the symbol library is not loaded");
     SoundManager::play("sound/SFX/ZUB2 - Level Change Harp Effect");
     lastLevel = levelNumber;
@@ -124,7 +133,8 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
 
             switch (kind) {
                 case ObjectType::Background:
-                    if (auto* torch = dynamic_cast<plat::AnimationSprite*>(sprite.get()); torch && item.name == "Torch") {
+                    if (auto* torch = dynamic_cast<plat::AnimationSprite*>(sprite.get());
+                        torch && item.name == "Torch") {
                         torch->setPosition(torch->duration() * uniform());
                         torch->speed = 0.9 + 0.3 * uniform();
                     } else {
@@ -175,7 +185,8 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
                     auto powers = std::make_shared<TrampolineComponent>();
                     powers->powerX = 0;
                     powers->powerY = parsePower(item.powerY.value_or("")).value_or(0);
-                    if (kind == ObjectType::TrampolineAngled) powers->powerX = parsePower(item.powerX.value_or("")).value_or(0);
+                    if (kind == ObjectType::TrampolineAngled)
+                        powers->powerX = parsePower(item.powerX.value_or("")).value_or(0);
                     entity->addComponent(powers);
                     break;
                 }
@@ -190,9 +201,11 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
 void LevelLoader::handleAnim(plat::Sprite& sprite, ObjectType kind, const std::string& name) {
     auto* clip = dynamic_cast<plat::AnimationSprite*>(&sprite);
     if (!clip) return;
-    if (kind == ObjectType::Collectible && name != "TreasureChestNewOpened" && name != "TreasureChestOpened") {
+    if (kind == ObjectType::Collectible && name != "TreasureChestNewOpened" &&
+        name != "TreasureChestOpened") {
         if (plat::Node* node = clip->owner()) {
-            plat::ConnectionKeeper::of(*node).keep(clip->looped.connect([clip] { randomDelay(*clip, 5, 10); }));
+            plat::ConnectionKeeper::of(*node).keep(
+                clip->looped.connect([clip] { randomDelay(*clip, 5, 10); }));
         }
         randomDelay(*clip, 0, 15);
         return;
@@ -208,5 +221,6 @@ void LevelLoader::randomDelay(plat::AnimationSprite& mc, double minimum, double 
     if (!node) return;
     const double wait = minimum + uniform() * range;
     plat::AnimationSprite* clip = &mc;  // the runner lives on the clip's node and goes with it
-    plat::Script::of(*node).run(plat::sequence(plat::delay(wait), plat::call([clip] { clip->paused = false; })));
+    plat::Script::of(*node).run(
+        plat::sequence(plat::delay(wait), plat::call([clip] { clip->paused = false; })));
 }

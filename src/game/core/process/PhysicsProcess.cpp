@@ -45,15 +45,20 @@ BodyComponent* componentOf(Entity& entity) {
 
 const std::string rollingSoundName = "sound/SFX/ZUB2 - Barrel Rotating FX";
 
-void playEffect(const std::string& name) { SoundManager::play(name); }
+void playEffect(const std::string& name) {
+    SoundManager::play(name);
+}
 
-double uniform() { return Main::random ? Main::random->next() : 0; }
+double uniform() {
+    return Main::random ? Main::random->next() : 0;
+}
 
 // The trampoline's clip plays once from where it stands and parks on its first frame.
 void playTrampoline(Entity& trampoline) {
     const auto gfx = trampoline.getComponent<GraphicsComponent>();
     if (!gfx || !gfx->mc) return;
-    if (auto* clip = dynamic_cast<plat::AnimationSprite*>(gfx->mc->sprite())) MovieController::playSpriteOnce(*clip, false);
+    if (auto* clip = dynamic_cast<plat::AnimationSprite*>(gfx->mc->sprite()))
+        MovieController::playSpriteOnce(*clip, false);
 }
 
 void stopRollingSound(phys::Body& body) {
