@@ -92,6 +92,12 @@ void LevelLoader::loadLevelTable() {
     if (!levels.empty()) return;
     BodyData::initialize();
     std::vector<SceneLayout> table = readSceneLayouts(levelTableText(), "level table", "level");
+    checkLevelTable(table);
+    levels = std::move(table);
+}
+
+void LevelLoader::checkLevelTable(const std::vector<SceneLayout>& table) {
+    BodyData::initialize();
     for (std::size_t l = 0; l < table.size(); ++l) {
         const auto& layers = table[l].layers;
         if (layers.empty())
@@ -101,7 +107,6 @@ void LevelLoader::loadLevelTable() {
                 checkItem(layers[i].items[k], "level table, level " + std::to_string(l + 1) + ", layer " +
                                                   std::to_string(i) + ", item " + std::to_string(k + 1));
     }
-    levels = std::move(table);
 }
 
 void LevelLoader::loadLevel(System& system, int levelNumber) {
