@@ -1,0 +1,5 @@
+#include "data/LevelLoader.hpp"
+
+void LevelLoader::loadLevel(System&, int levelNumber) {
+    lastLevel = levelNumber;
+}
