@@ -83,6 +83,6 @@ void writePack(const Pack& pack, const std::filesystem::path& dir) {
     writeFont(dir);
     writeText(dir / "texts.json", tutorialTexts());
 #if __has_include("audio/Sounds.hpp")
-    writeSounds(dir);
+    assetgen::writeSounds(dir);
 #endif
 }

@@ -70,16 +70,19 @@ namespace {
 // Fills the part of the clip that the path, moved by (dx, dy), does not cover.
 void fillOutsideShifted(cairo_t* cr, const PathFn& path, double dx, double dy) {
     cairo_save(cr);
+    cairo_push_group(cr);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
     cairo_new_path(cr);
-    double x0, y0, x1, y1;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_rectangle(cr, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2);
     cairo_save(cr);
     cairo_translate(cr, dx, dy);
     path(cr);
     cairo_restore(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 
@@ -99,6 +102,24 @@ void celFill(cairo_t* cr, const PathFn& path, const Material& m, double shade, d
     if (shade > 0) {
         setColor(cr, m.shade);
         fillOutsideShifted(cr, path, -shade, -shade);
+    }
+    cairo_restore(cr);
+}
+
+void celFillTop(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    path(cr);
+    cairo_clip(cr);
+    setColor(cr, m.base);
+    cairo_paint(cr);
+    if (light > 0) {
+        setColor(cr, m.light);
+        fillOutsideShifted(cr, path, 0, light);
+    }
+    if (shade > 0) {
+        setColor(cr, m.shade);
+        fillOutsideShifted(cr, path, 0, -shade);
     }
     cairo_restore(cr);
 }

@@ -61,6 +61,8 @@ void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry);
 /// Base fill with a shade band `shade` wide along the bottom-right edges and a highlight band
 /// `light` wide along the top-left edges.
 void celFill(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light);
+/// The same with the light straight from above, for pictures that are also shown mirrored.
+void celFillTop(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light);
 /// Dark outline lying wholly inside the shape, so the drawn silhouette is the shape itself.
 void inkInside(cairo_t* cr, const PathFn& path, double width, Rgb color = pal::ink);
 /// Dark outline centred on the shape's edge.

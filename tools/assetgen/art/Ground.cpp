@@ -95,7 +95,18 @@ void earthDetails(cairo_t* cr, double x0, double x1, const Curve& top, Rng& rng,
     }
 }
 
+void paintGroundInCell(cairo_t* cr, const GroundSpec& g);
+
 void paintGround(cairo_t* cr, const GroundSpec& g) {
+    // Nothing leaves the 100-unit cell: neighbouring tiles meet edge to edge.
+    cairo_save(cr);
+    cairo_rectangle(cr, -50, -130, 100, 180);
+    cairo_clip(cr);
+    paintGroundInCell(cr, g);
+    cairo_restore(cr);
+}
+
+void paintGroundInCell(cairo_t* cr, const GroundSpec& g) {
     const double capX = g.x0;
     // Earth: from the surface down to the cell bottom.
     auto earthPath = [&](cairo_t* c) {
@@ -142,36 +153,39 @@ void paintGround(cairo_t* cr, const GroundSpec& g) {
         cairo_stroke(cr);
     }
 
-    // Grass lip, with a rounded cap at a run's end.
-    const double lipStart = g.leftEnd ? g.x0 + 3 : g.x0;
+    // Grass lip, with a rounded cap at a run's end. The cap starts where the body starts.
+    const double capStart = g.x0 + 3;
+    auto lipOutline = [&](cairo_t* c) {  // open: surface from the right, cap, lip back to the right
+        cairo_new_path(c);
+        curveTo(c, g.top, g.x1, g.leftEnd ? capStart : g.x0, 0, g.seed, false);
+        if (g.leftEnd) {
+            const double y = g.top(g.x0);
+            cairo_curve_to(c, g.x0 - 2.5, y, g.x0 - 4.5, y + 3, g.x0 - 4.5, y + 6.5);
+            cairo_curve_to(c, g.x0 - 4.5, y + 11, g.x0 + 1, y + 13.5, capStart + 3,
+                           g.top(capStart + 3) + grassDepth(capStart + 3, g.seed));
+            curveTo(c, g.top, capStart + 3, g.x1, 0, g.seed, true);
+        } else {
+            // Two separate lines: nothing is drawn along the cell's sides, where tiles meet.
+            cairo_new_sub_path(c);
+            curveTo(c, g.top, g.x0, g.x1, 0, g.seed, true);
+        }
+    };
     auto grassPath = [&](cairo_t* c) {
         cairo_new_path(c);
+        curveTo(c, g.top, g.x1, g.leftEnd ? capStart : g.x0, 0, g.seed, false);
         if (g.leftEnd) {
             const double y = g.top(g.x0);
-            cairo_move_to(c, lipStart, y);
-            cairo_curve_to(c, g.x0 - 3, y, g.x0 - 4, y + 4, g.x0 - 3.5, y + 8);
-            cairo_curve_to(c, g.x0 - 3, y + 11, g.x0 + 1, y + 12, lipStart, y + 9);
+            cairo_curve_to(c, g.x0 - 2.5, y, g.x0 - 4.5, y + 3, g.x0 - 4.5, y + 6.5);
+            cairo_curve_to(c, g.x0 - 4.5, y + 11, g.x0 + 1, y + 13.5, capStart + 3,
+                           g.top(capStart + 3) + grassDepth(capStart + 3, g.seed));
+            curveTo(c, g.top, capStart + 3, g.x1, 0, g.seed, true);
+        } else {
+            curveTo(c, g.top, g.x0, g.x1, 0, g.seed, true);
         }
-        curveTo(c, g.top, lipStart, g.x1, 0, g.seed, !g.leftEnd);
-        curveTo(c, g.top, g.x1, lipStart, 0, g.seed, true);
         cairo_close_path(c);
     };
-    // Top only for the walkable surface: no blades above it, so pieces rest on what is drawn.
-    auto grassOnly = [&](cairo_t* c) {
-        cairo_new_path(c);
-        if (g.leftEnd) {
-            const double y = g.top(g.x0);
-            cairo_move_to(c, lipStart + 6, y);
-            cairo_curve_to(c, g.x0 - 4, y - 0.5, g.x0 - 5, y + 5, g.x0 - 3.5, y + 9);
-            cairo_curve_to(c, g.x0 - 2, y + 13, g.x0 + 3, y + 13, lipStart + 6, y + grassDepth(lipStart + 6, g.seed));
-        }
-        curveTo(c, g.top, g.leftEnd ? lipStart + 6 : g.x0, g.x1, 0, g.seed, true);
-        curveTo(c, g.top, g.x1, g.leftEnd ? lipStart + 6 : g.x0, -0.0001, g.seed, false);
-        cairo_close_path(c);
-    };
-    (void)grassPath;
     cairo_save(cr);
-    grassOnly(cr);
+    grassPath(cr);
     cairo_clip(cr);
     setColor(cr, pal::grass.base);
     cairo_paint(cr);
@@ -188,44 +202,35 @@ void paintGround(cairo_t* cr, const GroundSpec& g) {
     cairo_close_path(cr);
     setColor(cr, pal::grass.shade);
     cairo_fill(cr);
+    if (g.leftEnd) {  // the cap's lower curve in shade too
+        cairo_new_path(cr);
+        cairo_arc(cr, g.x0 - 0.5, g.top(g.x0) + 7.5, 5, pi * 0.35, pi * 1.1);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+    }
     // Short strokes of grass texture.
-    Rng rng(g.seed * 31 + 5);
+    Rng blades(g.seed * 31 + 5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (double x = g.x0 + 4; x < g.x1 - 3; x += rng.range(5, 9)) {
-        const double y = g.top(x) + rng.range(4.5, 6.5);
+    for (double x = g.x0 + 4; x < g.x1 - 3; x += blades.range(5, 9)) {
+        const double y = g.top(x) + blades.range(4.5, 6.5);
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + rng.range(-1.2, 1.2), y - rng.range(1.8, 2.8));
+        cairo_line_to(cr, x + blades.range(-1.2, 1.2), y - blades.range(1.8, 2.8));
     }
     setColor(cr, pal::grass.shade, 0.7);
     cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     cairo_restore(cr);
-    // Ink: the lip's lower edge, then the walkable surface on top.
-    cairo_new_path(cr);
-    curveTo(cr, g.top, g.leftEnd ? lipStart + 6 : g.x0, g.x1, 0, g.seed, true);
-    setColor(cr, mix(pal::ink, pal::grass.shade, 0.35));
-    cairo_set_line_width(cr, 1.4);
-    cairo_stroke(cr);
-    cairo_new_path(cr);
-    curveTo(cr, g.top, g.leftEnd ? g.x0 + 4 : g.x0, g.x1, 0, g.seed, false);
+    // Ink around the lip, then the walkable surface once more on top, a little heavier.
+    lipOutline(cr);
     setColor(cr, pal::ink);
-    cairo_set_line_width(cr, surfaceInk);
+    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_stroke(cr);
-    if (g.leftEnd) {
-        cairo_save(cr);
-        grassOnly(cr);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        const double y = g.top(g.x0);
-        cairo_move_to(cr, g.x0 + 5, y);
-        cairo_curve_to(cr, g.x0 - 4, y - 0.5, g.x0 - 5, y + 5, g.x0 - 3.5, y + 9);
-        cairo_curve_to(cr, g.x0 - 2, y + 13, g.x0 + 3, y + 13, lipStart + 6, y + grassDepth(lipStart + 6, g.seed));
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 2 * surfaceInk);
-        cairo_stroke(cr);
-        cairo_restore(cr);
-    }
+    cairo_new_path(cr);
+    curveTo(cr, g.top, g.leftEnd ? capStart : g.x0, g.x1, 0, g.seed, false);
+    cairo_set_line_width(cr, surfaceInk);
+    cairo_stroke(cr);
 }
 
 // The curved slope: the outline's vertices joined by a smooth curve through them.
@@ -388,7 +393,8 @@ std::vector<Piece> earthFillers() {
                               const int ledges = id == 4 ? 4 : 2;
                               for (int i = 0; i < ledges; ++i) {
                                   const double y = rng.range(-40, 40), x = -36 + rng.range(0, 14);
-                                  auto rock = [=](cairo_t* c) { ellipsePath(c, x, y, rng.range(5, 8), 3.6); };
+                                  const double rx = rng.range(5, 8);
+                                  auto rock = [=](cairo_t* c) { ellipsePath(c, x, y, rx, 3.6); };
                                   celFill(cr, rock, pal::stone, 1.4, 1.0);
                                   ink(cr, rock, 1.2, mix(pal::ink, pal::earth.shade, 0.3));
                               }
