@@ -183,7 +183,7 @@ public:
         changed.emit(value_, old);
     }
 
-    Signal<T, T> changed;
+    mutable Signal<T, T> changed;  // listening does not change the value
 
 private:
     T value_{};

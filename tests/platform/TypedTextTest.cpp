@@ -323,3 +323,29 @@ TEST(TypedText, WriterRejectsMisuse) {
     EXPECT_THROW(Writer().emptyEntries(2), std::logic_error);
     EXPECT_THROW(Writer().beginArray().object(1), std::logic_error);
 }
+
+TEST(TypedText, EveryCutOrChangedByteOfASheetIsReadOrRefusedCleanly) {
+    // Run under the address sanitizer, this shows that no input is read out of bounds.
+    const std::string& text = sheetWithReferences;
+    std::size_t refused = 0;
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        try {
+            Document::parse(text.substr(0, cut), "cut");
+        } catch (const ParseError& e) {
+            ++refused;
+            EXPECT_LE(e.offset(), cut);
+        }
+    }
+    EXPECT_EQ(refused, text.size());  // no prefix of one array is a whole value
+    const char replacements[] = {'a', 'h', 'g', 'c', 'o', 'r', 'R', 'y', 'u', '9', ':', '%', '\0', '\xFF'};
+    for (std::size_t at = 0; at < text.size(); ++at)
+        for (const char r : replacements) {
+            std::string changed = text;
+            changed[at] = r;
+            try {
+                Document::parse(changed, "changed");
+            } catch (const ParseError& e) {
+                EXPECT_LE(e.offset(), changed.size());
+            }
+        }
+}

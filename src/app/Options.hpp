@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+/// A bad command line: the program prints the text with the usage and exits with 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Screenshot {
+    double time;  // seconds of game time (headless) or real time (window)
+    std::filesystem::path file;
+};
+
+struct Options {
+    bool headless = false;
+    int width = 960, height = 640;
+    std::optional<double> seconds;  // run length; headless defaults to 5 s
+    std::vector<Screenshot> screenshots;
+    std::optional<std::filesystem::path> inputFile;
+    std::optional<std::filesystem::path> dataDir;
+    std::optional<std::filesystem::path> assetsDir;
+    std::optional<std::uint64_t> seed;
+    int fps = 60;  // headless frames per second of game time
+    bool fullscreen = false;
+    std::optional<int> level;  // 1 to 50
+    bool debugPhysics = false;
+    bool help = false;
+};
+
+/// Reads the arguments after the program name; throws UsageError naming the bad one.
+Options parseOptions(const std::vector<std::string>& args);
+
+/// The usage text, for --help and after a UsageError.
+std::string usage();

@@ -1,0 +1,136 @@
+// Lengths of WAV and Ogg Vorbis files from their headers.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/Audio.hpp"
+
+namespace plat {
+
+namespace {
+
+class Bytes {
+public:
+    explicit Bytes(std::span<const std::byte> b) : b_(b) {}
+    std::size_t size() const { return b_.size(); }
+    std::uint8_t u8(std::size_t at) const { return static_cast<std::uint8_t>(b_[at]); }
+    std::uint32_t u16(std::size_t at) const { return u8(at) | std::uint32_t(u8(at + 1)) << 8; }
+    std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
+    std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
+    bool is(std::size_t at, std::string_view tag) const {
+        if (at + tag.size() > b_.size()) return false;
+        for (std::size_t i = 0; i < tag.size(); ++i)
+            if (u8(at + i) != static_cast<std::uint8_t>(tag[i])) return false;
+        return true;
+    }
+
+private:
+    std::span<const std::byte> b_;
+};
+
+[[noreturn]] void fail(const std::string& name, const std::string& fault) {
+    throw std::runtime_error(name + ": " + fault);
+}
+
+SoundInfo probeWav(const std::string& name, const Bytes& b) {
+    std::size_t at = 12;
+    bool haveFormat = false;
+    SoundInfo info{SoundInfo::Format::Wav, 0, 0, 0};
+    std::uint32_t blockAlign = 0;
+    while (at + 8 <= b.size()) {
+        const std::uint32_t size = b.u32(at + 4);
+        const std::size_t body = at + 8;
+        if (size > b.size() - body)
+            fail(name, "WAV chunk at byte " + std::to_string(at) + " runs past the end");
+        if (b.is(at, "fmt ")) {
+            if (size < 16) fail(name, "WAV format chunk is too short");
+            const std::uint32_t tag = b.u16(body);
+            if (tag != 1 && tag != 3 && tag != 0xFFFE) fail(name, "WAV data is neither PCM nor float");
+            info.channels = static_cast<int>(b.u16(body + 2));
+            info.sampleRate = static_cast<int>(b.u32(body + 4));
+            blockAlign = b.u16(body + 12);
+            if (info.channels == 0 || info.sampleRate <= 0 || blockAlign == 0)
+                fail(name, "WAV format chunk has no channels, rate or frame size");
+            haveFormat = true;
+        } else if (b.is(at, "data")) {
+            if (!haveFormat) fail(name, "WAV data comes before its format chunk");
+            info.duration = static_cast<double>(size / blockAlign) / info.sampleRate;
+            return info;
+        }
+        at = body + size + (size & 1);
+    }
+    fail(name, haveFormat ? "WAV file has no data chunk" : "WAV file has no format chunk");
+}
+
+std::uint32_t oggCrc(const Bytes& b, std::size_t from, std::size_t length) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        // The checksum field itself counts as zero.
+        const std::uint8_t byte = i >= 22 && i < 26 ? 0 : b.u8(from + i);
+        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+SoundInfo probeOgg(const std::string& name, const Bytes& b) {
+    SoundInfo info{SoundInfo::Format::Ogg, 0, 0, 0};
+    std::uint32_t serial = 0;
+    std::uint64_t granule = 0;
+    bool ended = false;
+    for (std::size_t at = 0; at < b.size();) {
+        const std::string page = "Ogg page at byte " + std::to_string(at);
+        if (b.size() - at < 27 || !b.is(at, "OggS")) fail(name, page + " is damaged (no page header)");
+        if (b.u8(at + 4) != 0) fail(name, page + " has an unknown version");
+        const std::size_t segments = b.u8(at + 26);
+        if (b.size() - at < 27 + segments) fail(name, page + " is cut short");
+        std::size_t body = 0;
+        for (std::size_t s = 0; s < segments; ++s) body += b.u8(at + 27 + s);
+        const std::size_t length = 27 + segments + body;
+        if (b.size() - at < length) fail(name, page + " is cut short");
+        if (oggCrc(b, at, length) != b.u32(at + 22)) fail(name, page + " fails its checksum");
+        const std::size_t data = at + 27 + segments;
+        if (at == 0) {
+            // The first packet identifies the codec, its channels and its rate.
+            if (body < 30 || b.u8(data) != 1 || !b.is(data + 1, "vorbis"))
+                fail(name, "the Ogg stream does not hold Vorbis audio");
+            info.channels = b.u8(data + 11);
+            info.sampleRate = static_cast<int>(b.u32(data + 12));
+            if (b.u32(data + 7) != 0 || info.channels == 0 || info.sampleRate <= 0)
+                fail(name, "the Vorbis header has no channels or rate");
+            serial = b.u32(at + 14);
+        }
+        const std::uint64_t position = b.u64(at + 6);
+        if (b.u32(at + 14) == serial) {
+            if (position != ~std::uint64_t(0)) granule = position;
+            ended = (b.u8(at + 5) & 0x04) != 0;  // the stream's last page
+        }
+        at += length;
+    }
+    if (info.sampleRate == 0) fail(name, "the Ogg file is empty");
+    if (!ended) fail(name, "the Ogg stream has no last page (the file is cut short)");
+    info.duration = static_cast<double>(granule) / info.sampleRate;
+    return info;
+}
+
+}  // namespace
+
+SoundInfo probeSound(const std::string& name, std::span<const std::byte> bytes) {
+    const Bytes b(bytes);
+    if (b.is(0, "RIFF") && b.is(8, "WAVE")) return probeWav(name, b);
+    if (b.is(0, "OggS")) return probeOgg(name, b);
+    if (b.is(0, "ID3") || (b.size() >= 2 && b.u8(0) == 0xFF && (b.u8(1) & 0xE0) == 0xE0))
+        fail(name, "MP3 sounds are not read here; use Ogg Vorbis or WAV");
+    fail(name, "not a WAV or Ogg Vorbis sound");
+}
+
+}  // namespace plat

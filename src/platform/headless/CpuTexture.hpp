@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.hpp"
+
+namespace plat::headless {
+
+/// Premultiplied RGBA pixels, 4 bytes each, row by row.
+struct Surface {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    void resize(int w, int h);
+    void fill(Color c);
+    /// Straight RGBA of one pixel (0 outside).
+    std::uint32_t rgbaAt(int x, int y) const;
+    /// Straight RGBA bytes of the whole surface.
+    std::vector<std::uint8_t> straight() const;
+};
+
+/// Draws a quad onto `dst` with source-over blending, cut to `clip`. Textures are sampled
+/// bilinearly within the quad's source rectangle; pixels whose centres fall inside the quad are
+/// covered.
+void rasterize(Surface& dst, const Quad& q, const Rect& clip);
+
+/// A texture in memory: a decoded picture or a paintable blank.
+class CpuTexture final : public TextureResource, public std::enable_shared_from_this<CpuTexture> {
+public:
+    CpuTexture(int w, int h, bool paintable);
+    /// From straight RGBA bytes.
+    CpuTexture(int w, int h, const std::uint8_t* rgba);
+
+    int width() const override { return surface_.width; }
+    int height() const override { return surface_.height; }
+    bool paintable() const override { return paintable_; }
+    void paint(const Quad& q, const Rect& clip) override;
+    void clear(const Rect& area) override;
+    void dispose() override;
+    bool disposed() const override { return disposed_; }
+
+    const Surface& surface() const { return surface_; }
+
+private:
+    Surface surface_;
+    bool paintable_;
+    bool disposed_ = false;
+};
+
+}  // namespace plat::headless

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.hpp"
+#include "platform/headless/CpuTexture.hpp"
+
+namespace plat::headless {
+
+/// Straight RGBA picture in memory.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+/// Decodes PNG or JPEG bytes; throws std::runtime_error naming `name`.
+Image decodePicture(const std::string& name, std::span<const std::byte> bytes);
+/// Reads a picture file; throws std::runtime_error naming the file.
+Image readPicture(const std::string& path);
+/// Writes a PNG file; throws std::runtime_error naming the file.
+void writePng(const std::string& path, const Image& image);
+
+/// Draws on the CPU into an offscreen surface. Keeps the quads of the last frame; the screen's
+/// pixels are made from them when first asked for, so frames nobody looks at cost little.
+class HeadlessRenderer final : public Renderer {
+public:
+    std::shared_ptr<TextureResource> decodeImage(const std::string& name,
+                                                 std::span<const std::byte> bytes) override;
+    std::shared_ptr<TextureResource> createImage(int w, int h, std::span<const std::uint8_t> rgba) override;
+    std::shared_ptr<TextureResource> createBlank(int w, int h) override;
+    void beginFrame(int width, int height) override;
+    void draw(const Quad& q) override;
+    void endFrame() override {}
+
+    /// With rasterizing off only the quads are kept (for benchmarks).
+    void setRasterizing(bool on) { rasterizing_ = on; }
+    const std::vector<Quad>& lastFrame() const { return quads_; }
+    const Surface& screen() const;
+    Image screenshot() const;
+
+    /// Painted textures lose their pixels and the GPU turns unavailable; restoring turns it back.
+    void loseGpu();
+    void restoreGpu();
+
+private:
+    mutable Surface screen_;
+    mutable bool screenStale_ = true;
+    int width_ = 0, height_ = 0;
+    std::vector<Quad> quads_;
+    std::vector<std::shared_ptr<const CpuTexture>> held_;
+    std::vector<std::weak_ptr<CpuTexture>> painted_;
+    bool rasterizing_ = true;
+};
+
+}  // namespace plat::headless
