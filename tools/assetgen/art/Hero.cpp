@@ -86,7 +86,10 @@ void leg(cairo_t* cr, Vec hip, Vec ankleTarget, double toe, bool nearSide) {
     capsule(cr, hip.x, hip.y, knee.x, knee.y, 8.2, darker(pants, shade), limbInk);
     const Vec bootTop = mixVec(knee, ankle, 0.35);
     capsule(cr, knee.x, knee.y, bootTop.x, bootTop.y, 7.2, darker(pants, shade), limbInk);
-    capsule(cr, bootTop.x, bootTop.y, ankle.x, ankle.y, 8.2, darker(boots, shade), limbInk);
+    // The boot stops short of the ankle so its round end never reaches below the sole.
+    const Vec shinDir = (ankle - knee) * (1 / std::max(1e-6, (ankle - knee).length()));
+    const Vec bootEnd = ankle - shinDir * 3;
+    capsule(cr, bootTop.x, bootTop.y, bootEnd.x, bootEnd.y, 8.2, darker(boots, shade), limbInk);
     foot(cr, ankle, toe, darker(boots, shade));
 }
 
@@ -379,6 +382,12 @@ Pose run(int f, int frames) {
     p.ankleFar = runAnkle(phase + pi);
     p.toeNear = runToe(phase);
     p.toeFar = runToe(phase + pi);
+    // A foot tipped onto its toes lifts its ankle, so the toes stay on the ground.
+    auto lift = [](Vec& ankle, double toe) {
+        if (toe > 0) ankle.y = std::min(ankle.y, -3 - 10.5 * std::sin(toe));
+    };
+    lift(p.ankleNear, p.toeNear);
+    lift(p.ankleFar, p.toeFar);
     p.hoodSway = 0.8 + 0.3 * std::sin(2 * phase);
     const Vec s = shoulderOf(p);
     auto swingHand = [&](double a) { return s + rotate({0, upperArm}, -a) + rotate({0, forearm}, -a - 1.5); };

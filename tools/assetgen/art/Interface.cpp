@@ -521,7 +521,19 @@ void drawInterface(Library& lib) {
     lib.add(still("XCover", designRes, {-54, -54, 54, 58}, xCover));
     lib.add(still("Title", hiRes, {-206, -80, 206, 62}, title));
 
-    lib.add(animation("EmptyButton", designRes, {-30, -37.5, 30, 37.5}, 4, emptyButton));
+    // The number is placed from the face's top-left corner: the face keeps its exact rectangle.
+    Symbol faces{"EmptyButton", designRes, {}, false};
+    for (int g = 0; g < 4; ++g) {
+        Frame f;
+        f.image = Image(60, 75);
+        f.originX = 30;
+        f.originY = 37.5;
+        auto cr = f.image.context();
+        cairo_translate(cr.get(), f.originX, f.originY);
+        emptyButton(cr.get(), g);
+        faces.frames.push_back(std::move(f));
+    }
+    lib.add(std::move(faces));
     lib.add(animation("LevelFont", hiRes, {-24, -18, 24, 18}, 50, [](cairo_t* cr, int f) { levelNumber(cr, f + 1); }));
 
     const int handFrames = 24;

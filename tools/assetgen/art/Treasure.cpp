@@ -164,10 +164,13 @@ void chest(cairo_t* cr, const ChestLook& k, double open) {
     auto lid = [&](cairo_t* c) {
         const double top = hinge - lidH * face;
         if (k.roundLid) {
+            // The dome's highest point reaches the top of the body outline.
+            const double shoulder = hinge - (hinge - top) * 0.45;
+            const double control = (4 * top - shoulder) / 3;
             cairo_new_path(c);
             cairo_move_to(c, k.lidL, hinge);
-            cairo_line_to(c, k.lidL, hinge - (hinge - top) * 0.45);
-            cairo_curve_to(c, k.lidL, top, k.lidR, top, k.lidR, hinge - (hinge - top) * 0.45);
+            cairo_line_to(c, k.lidL, shoulder);
+            cairo_curve_to(c, k.lidL, control, k.lidR, control, k.lidR, shoulder);
             cairo_line_to(c, k.lidR, hinge);
             cairo_close_path(c);
         } else {
