@@ -25,13 +25,12 @@ function(game_tests)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} game_test_main)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set(env "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR};GAME_BUILD_DIR=${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+    PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
 # game_pack_list(PACK_DIR <folder> OUTPUT <list file> STAMP <file written by the pack's generator>):

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "platform/Assets.hpp"
+#include "platform/Formats.hpp"
+#include "platform/Md5.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/headless/Harness.hpp"
 
@@ -115,4 +120,69 @@ TEST(Stage, ResizeSignalsOnlyOnARealChangeAndIgnoresEmptySizes) {
     EXPECT_EQ(stage.width(), 1280);
     EXPECT_EQ(stage.height(), 720);
     EXPECT_EQ(fullscreen, (std::vector<std::pair<bool, bool>>{{true, false}}));
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// A pack folder with one picture and one data file, and its list.
+struct PackFixture : ::testing::Test {
+    fs::path dir =
+        fs::temp_directory_path() /
+        ("engine-pack-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    headless::Harness h;
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir / "pack/sub");
+        headless::writePng((dir / "pack/sub/pic.png").string(), {3, 2, std::vector<std::uint8_t>(24, 200)});
+        std::ofstream(dir / "pack/notes.txt") << "hello";
+        writeList("notes.txt", fileMd5("notes.txt"));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string fileMd5(const std::string& name) {
+        std::ifstream in(dir / "pack" / name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        return Md5::hexOf(bytes);
+    }
+    void writeList(const std::string& notesName, const std::string& notesMd5) {
+        Json list = Json::array();
+        list.push_back({{"bytes", fs::file_size(dir / "pack/sub/pic.png")},
+                        {"md5", fileMd5("sub/pic.png")},
+                        {"name", "sub/pic.png"}});
+        list.push_back({{"bytes", 5}, {"md5", notesMd5}, {"name", notesName}});
+        std::ofstream(dir / "pack.list.json") << list.dump();
+    }
+};
+}  // namespace
+
+TEST_F(PackFixture, PackArrivesFromALaterFrameAfterItsProgress) {
+    std::shared_ptr<AssetPack> got;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+    h.engine().loadProgress.connect([&](std::uint64_t a, std::uint64_t b) { progress.emplace_back(a, b); });
+    h.engine().loadAssetPack(dir / "pack", dir / "pack.list.json",
+                             [&](std::shared_ptr<AssetPack> p) { got = p; });
+    EXPECT_FALSE(got);
+    h.frame(1.0 / 64);
+    EXPECT_FALSE(got);  // the frame that loaded the last file is drawn first
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    h.frame(1.0 / 64);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->texture("sub/pic")->width(), 3);
+    EXPECT_EQ(got->data("notes.txt"), "hello");
+    h.frame(1.0 / 64);
+    EXPECT_EQ(got.use_count(), 1);  // handed over, not kept
+}
+
+TEST_F(PackFixture, FailuresNameTheFile) {
+    writeList("notes.txt", std::string(32, '0'));
+    h.engine().loadAssetPack(dir / "pack", dir / "pack.list.json",
+                             [](std::shared_ptr<AssetPack>) { FAIL(); });
+    try {
+        h.frame(1.0 / 64);
+        FAIL() << "a damaged file was accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("notes.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(h.engine().loadAssetPack(dir / "pack", dir / "absent.list.json", {}), std::runtime_error);
 }

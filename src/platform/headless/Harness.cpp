@@ -8,6 +8,7 @@ namespace plat::headless {
 
 Harness::Harness(HarnessOptions options) : engine_(std::make_unique<Engine>(backend_)) {
     renderer().setRasterizing(options.rasterize);
+    engine_->setAudio(&audio_);
     engine_->resize(options.stageWidth, options.stageHeight);
 }
 

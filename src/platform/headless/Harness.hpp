@@ -3,8 +3,12 @@
 #include <string>
 
 #include "platform/Engine.hpp"
+#include "platform/Services.hpp"
+#include "platform/Storage.hpp"
 #include "platform/Texture.hpp"
+#include "platform/headless/HeadlessAudio.hpp"
 #include "platform/headless/HeadlessBackend.hpp"
+#include "platform/headless/RecordingServices.hpp"
 
 namespace plat::headless {
 
@@ -14,7 +18,8 @@ struct HarnessOptions {
     bool rasterize = true;  // off: frames keep only their quads
 };
 
-/// A fresh engine over the headless backend, driven frame by frame with a manual clock.
+/// A fresh engine over the headless backend, driven frame by frame with a manual clock, with
+/// recording services: sound without a device, storage in memory, scripted random numbers.
 class Harness {
 public:
     explicit Harness(HarnessOptions options = {});
@@ -22,6 +27,12 @@ public:
     Engine& engine() { return *engine_; }
     HeadlessBackend& backend() { return backend_; }
     HeadlessRenderer& renderer() { return backend_.cpuRenderer(); }
+    HeadlessAudio& audio() { return audio_; }
+    MemoryStorage& storage() { return storage_; }
+    ScriptedRandom& random() { return random_; }
+    RecordingAnalytics& analytics() { return analytics_; }
+    RecordingAds& ads() { return ads_; }
+    RecordingWeb& web() { return web_; }
 
     /// Clock += raw; due timers; the update under the elapsed rules; drawing.
     void frame(double raw);
@@ -43,7 +54,13 @@ public:
 
 private:
     HeadlessBackend backend_;
-    std::unique_ptr<Engine> engine_;
+    HeadlessAudio audio_;
+    MemoryStorage storage_;
+    ScriptedRandom random_;
+    RecordingAnalytics analytics_;
+    RecordingAds ads_;
+    RecordingWeb web_;
+    std::unique_ptr<Engine> engine_;  // last: it goes first
 };
 
 }  // namespace plat::headless

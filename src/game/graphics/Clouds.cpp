@@ -1,0 +1,3 @@
+#include "graphics/Clouds.hpp"
+
+void Clouds::initialize(const std::shared_ptr<plat::Node>&) {}

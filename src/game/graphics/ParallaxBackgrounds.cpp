@@ -1,0 +1,3 @@
+#include "graphics/ParallaxBackgrounds.hpp"
+
+void ParallaxBackgrounds::initialize() {}

@@ -1,0 +1,3 @@
+#include "menu/GUI.hpp"
+
+void GUI::initialize() {}

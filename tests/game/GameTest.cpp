@@ -1,0 +1,154 @@
+#include "core/Game.hpp"
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.hpp"
+#include "core/components/BodyComponent.hpp"
+#include "core/components/DisplayComponent.hpp"
+#include "core/components/GameLogicComponent.hpp"
+#include "core/process/DisplayProcess.hpp"
+#include "core/process/GameLogic.hpp"
+#include "core/process/PhysicsProcess.hpp"
+#include "data/LevelLoader.hpp"
+#include "data/MyLibrary.hpp"
+#include "entity/System.hpp"
+#include "gui/HUD.hpp"
+#include "menu/TransitionManager.hpp"
+#include "physics/World.hpp"
+#include "platform/Sprite.hpp"
+
+namespace {
+
+using fixture::GameHarness;
+
+TEST(Game, ALevelAsksForTheCastleFrom26To50AndForItsParallaxPosition) {
+    struct Case {
+        int level;
+        bool castle;
+    };
+    for (const Case c : {Case{1, false}, Case{25, false}, Case{26, true}, Case{50, true}}) {
+        SCOPED_TRACE(c.level);
+        Scene scene;
+        Game::placeBackdrop(scene, c.level);
+        EXPECT_EQ(scene.wantsCastleBackground, c.castle);
+        EXPECT_EQ(scene.backgroundPos, 532.0 * c.level - 1800);
+    }
+}
+
+TEST(Game, AFreshSceneIsOutsideTheCastleAtPositionZero) {
+    Scene scene;
+    EXPECT_FALSE(scene.wantsCastleBackground);
+    EXPECT_EQ(scene.backgroundPos, 0);
+    EXPECT_TRUE(scene.container->pointerEnabled);
+    EXPECT_EQ(scene.displayEntity->sprite(), scene.container.get());
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    GameTest() : game({.level = 1}) {
+        game.start();
+        game.load();  // level 1 is entered and its pan has ended
+    }
+    Game& g() { return *Game::instance; }
+    std::size_t rulesEntities() const {
+        std::size_t n = 0;
+        for (const auto& e : Game::system->getAllEntities())
+            n += e->getComponent<GameLogicComponent>() ? 1 : 0;
+        return n;
+    }
+
+    GameHarness game;
+};
+
+TEST_F(GameTest, BuildsItsLibrarySystemStepperAndHud) {
+    ASSERT_NE(Game::library, nullptr);
+    EXPECT_EQ(Game::library->symbols.count("Box"), 1u);
+    EXPECT_TRUE(Game::library->library.has("ArcherIdle"));
+    ASSERT_NE(Game::system, nullptr);
+    ASSERT_EQ(Game::system->processes.size(), 5u);
+    EXPECT_NE(PhysicsProcess::instance, nullptr);
+    EXPECT_NE(DisplayProcess::instance, nullptr);
+    EXPECT_NE(Main::logicEntity->components().size(), 0u);
+    ASSERT_TRUE(g().hud);
+}
+
+TEST_F(GameTest, EnteringALevelStopsPlayAndStartsItWhenThePanEnds) {
+    EXPECT_TRUE(Game::get_running());
+    g().transitionToLevel(1);
+    EXPECT_EQ(game.analytics.events.back().name, "Start level 1");
+    EXPECT_TRUE(game.analytics.events.back().parameters.empty());
+    EXPECT_TRUE(Scene::transitionManager->inTransition);
+    EXPECT_FALSE(Game::get_running());
+    EXPECT_FALSE(PhysicsProcess::simulate);
+    ASSERT_TRUE(g().currentDisplay);
+    EXPECT_EQ(DisplayProcess::instance->lastDisplay, g().currentDisplay);
+    // The scene hangs on top of the view with the HUD above it, without input while it moves.
+    const auto& view = Main::view->children();
+    ASSERT_GE(view.size(), 2u);
+    EXPECT_EQ(view[view.size() - 2], g().currentDisplay->displayEntity);
+    EXPECT_EQ(view.back(), g().hud->entity);
+    EXPECT_FALSE(g().currentDisplay->container->pointerEnabled);
+    EXPECT_EQ(rulesEntities(), 1u);  // the old level's, until the pan ends
+
+    game.frame();
+    EXPECT_FALSE(Scene::transitionManager->inTransition);
+    EXPECT_TRUE(Game::get_running());
+    EXPECT_TRUE(PhysicsProcess::simulate);
+    game.frame();
+    EXPECT_EQ(rulesEntities(), 1u);  // the new one
+    EXPECT_TRUE(g().hud->container->pointerEnabled);
+    EXPECT_TRUE(g().currentDisplay->container->pointerEnabled);
+    EXPECT_FALSE(g().oldEntities);
+}
+
+TEST_F(GameTest, ARequestDuringAPanChangesNothing) {
+    g().transitionToLevel(1);
+    const auto events = game.analytics.events.size();
+    const auto scene = g().currentDisplay;
+    const auto entities = Game::system->getAllEntities().size();
+    g().transitionToLevel(1);
+    EXPECT_EQ(game.analytics.events.size(), events);
+    EXPECT_EQ(g().currentDisplay, scene);
+    EXPECT_EQ(Game::system->getAllEntities().size(), entities);
+    game.run(0.1);
+    EXPECT_EQ(rulesEntities(), 1u);  // one pan completed, one rules entity
+}
+
+TEST_F(GameTest, TheNextLevelDropsTheOldOneAfterItsPanLastAddedFirst) {
+    // An item with a body, as the level loader would add it.
+    phys::World world({0, 300});
+    auto item = std::make_shared<Entity>();
+    item->addComponent(std::make_shared<BodyComponent>(world.createBody({})));
+    Game::system->addEntity(item);
+    const auto old = Game::system->getAllEntities();
+    const auto oldScene = g().currentDisplay;
+    ASSERT_EQ(old.size(), 3u);  // scene, rules, item
+
+    // Leaving through the menu first: play stops, the level stays.
+    Game::set_running(false);
+    PhysicsProcess::set_simulate(false);
+    game.run(0.5);
+    EXPECT_EQ(Game::system->getAllEntities().size(), 3u);
+
+    g().transitionToLevel(1);
+    EXPECT_EQ(item->getComponent<BodyComponent>(), nullptr);  // bodies leave at once
+    ASSERT_TRUE(g().oldEntities);
+    EXPECT_EQ(*g().oldEntities, old);
+    EXPECT_NE(g().currentDisplay, oldScene);
+    // Both scenes hang in the view until the removal after the pan, the HUD above them.
+    EXPECT_EQ(oldScene->displayEntity->parent(), Main::view.get());
+    EXPECT_EQ(Main::view->children().back(), g().hud->entity);
+
+    game.frame();  // the pan completes after this frame's steps
+    ASSERT_EQ(Game::system->entitiesToRemove.size(), 3u);
+    EXPECT_EQ(Game::system->entitiesToRemove[0], old[2]);
+    EXPECT_EQ(Game::system->entitiesToRemove[1], old[1]);
+    EXPECT_EQ(Game::system->entitiesToRemove[2], old[0]);
+    EXPECT_EQ(oldScene->displayEntity->parent(), Main::view.get());
+    game.frame();  // the next step applies them
+    for (const auto& e : old) EXPECT_EQ(e->system, nullptr);
+    EXPECT_EQ(oldScene->displayEntity->parent(), nullptr);
+    EXPECT_EQ(rulesEntities(), 1u);
+}
+
+}  // namespace
