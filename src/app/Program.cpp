@@ -202,6 +202,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
         }
         engine.iterate();
         if (o.seconds && t >= *o.seconds) break;
+        backend.throttle(engine.hidden().get() ? 0.05 : 1.0 / 250);
     }
     return failures ? 1 : 0;
 }

@@ -31,7 +31,8 @@ TEST(SoundMix, LoopEffectsStartInTheStateTheyEndIn) {
     Mono played;
     for (int turn = 0; turn < 6; ++turn) played.insert(played.end(), loop.begin(), loop.end());
     smear(played);
-    for (std::size_t i = 0; i < period; ++i) ASSERT_NEAR(processed[i], played[5 * period + i], 1e-4) << "at " << i;
+    for (std::size_t i = 0; i < period; ++i)
+        ASSERT_NEAR(processed[i], played[5 * period + i], 1e-4) << "at " << i;
     // So the joint carries on: the first sample continues the last one's decay.
     EXPECT_NEAR(processed[0], processed[period - 1] * 0.999f, 1e-4);
 }

@@ -16,8 +16,8 @@ TEST(SoundScore, NoteNamesGiveTheirMidiNumbers) {
         const char* text;
         int midi;
     };
-    const Case cases[] = {{"C4/6", 60}, {"A4/6", 69}, {"F#5/6", 78}, {"Bb3/6", 58},
-                          {"B#4/6", 72}, {"Cb5/6", 71}, {"E2/6", 40}, {"D6/6", 86}};
+    const Case cases[] = {{"C4/6", 60},  {"A4/6", 69},  {"F#5/6", 78}, {"Bb3/6", 58},
+                          {"B#4/6", 72}, {"Cb5/6", 71}, {"E2/6", 40},  {"D6/6", 86}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         auto notes = parseNotes(c.text, 6);
@@ -42,7 +42,15 @@ TEST(SoundScore, RejectsBarsThatDoNotAddUpAndMalformedTokens) {
         "D5/2 E5/1 | F#5/6",  // first bar short
         "D5/6 | E5/7",        // last bar long
         "D5/5",               // unclosed bar short
-        "H4/6", "D/6", "D5", "D5/0", "D5/x", "D5/-6", "D10/6", "_/6", "D5/3 r/1 _/2",
+        "H4/6",
+        "D/6",
+        "D5",
+        "D5/0",
+        "D5/x",
+        "D5/-6",
+        "D10/6",
+        "_/6",
+        "D5/3 r/1 _/2",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -55,7 +63,7 @@ TEST(SoundScore, ChordsListTheirTonesFromTheRoot) {
         const char* name;
         std::vector<int> tones;
     };
-    const Case cases[] = {{"D", {2, 6, 9}},    {"Bm", {11, 2, 6}},  {"A7", {9, 1, 4, 7}},
+    const Case cases[] = {{"D", {2, 6, 9}},       {"Bm", {11, 2, 6}}, {"A7", {9, 1, 4, 7}},
                           {"Em7", {4, 7, 11, 2}}, {"F#", {6, 10, 1}}, {"Gsus4", {7, 0, 2}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,8 +14,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <stdlib.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -75,7 +75,9 @@ double rms(const Samples& x, std::size_t from, std::size_t count) {
     return std::sqrt(sum / double(count));
 }
 
-double db(double gain) { return 20.0 * std::log10(std::max(gain, 1e-12)); }
+double db(double gain) {
+    return 20.0 * std::log10(std::max(gain, 1e-12));
+}
 
 // Writes the pack's sounds once and decodes every file through SDL_mixer.
 class Sounds : public testing::Test {
@@ -93,7 +95,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed
         if (SDL_Init(SDL_INIT_AUDIO) != 0) return std::string("SDL_Init: ") + SDL_GetError();
         if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) return std::string("Mix_Init: ") + Mix_GetError();
-        if (Mix_OpenAudio(rate, AUDIO_F32SYS, 2, 1024) != 0) return std::string("Mix_OpenAudio: ") + Mix_GetError();
+        if (Mix_OpenAudio(rate, AUDIO_F32SYS, 2, 1024) != 0)
+            return std::string("Mix_OpenAudio: ") + Mix_GetError();
         int freq = 0, channels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&freq, &format, &channels);

@@ -94,7 +94,8 @@ Mono loopNoise(std::size_t period, std::uint64_t seed, double lowHz, double high
 
 // A slow level built from whole cycles per loop, so it comes round where it started.
 double swell(double turn, double phase) {
-    return 0.55 + 0.25 * std::sin(twoPi * 2.0 * turn + phase) + 0.15 * std::sin(twoPi * 5.0 * turn + 1.1 + phase) +
+    return 0.55 + 0.25 * std::sin(twoPi * 2.0 * turn + phase) +
+           0.15 * std::sin(twoPi * 5.0 * turn + 1.1 + phase) +
            0.05 * std::sin(twoPi * 11.0 * turn + 2.0 * phase);
 }
 
@@ -138,7 +139,10 @@ Stereo forestAmbience() {
     for (std::size_t c = 0; c < calls.size(); ++c) {
         const Call& call = calls[c];
         std::uint64_t seed = 1100 + c;
-        Mono song = call.kind == 0 ? trill(seed) : call.kind == 1 ? twoNote(seed) : call.kind == 2 ? warble(seed) : dove();
+        Mono song = call.kind == 0   ? trill(seed)
+                    : call.kind == 1 ? twoNote(seed)
+                    : call.kind == 2 ? warble(seed)
+                                     : dove();
         fadeIn(song, 0.005);
         fadeOut(song, 0.005);
         mixInto(birds, song, samplesOf(call.at), call.gain, call.pan);

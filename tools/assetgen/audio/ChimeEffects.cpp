@@ -14,7 +14,9 @@ namespace {
 // D major pentatonic, from D.
 constexpr std::array<int, 5> pentatonic{0, 2, 4, 7, 9};
 
-int pentatonicNote(int base, int step) { return base + 12 * (step / 5) + pentatonic[std::size_t(step % 5)]; }
+int pentatonicNote(int base, int step) {
+    return base + 12 * (step / 5) + pentatonic[std::size_t(step % 5)];
+}
 
 // Scattered high pings, as of magic dust.
 void sparkle(Mono& out, double from, double to, int count, double level, std::uint64_t seed) {
@@ -22,7 +24,8 @@ void sparkle(Mono& out, double from, double to, int count, double level, std::ui
     for (int i = 0; i < count; ++i) {
         double at = from + (to - from) * (double(i) + rng.uniform()) / count;
         int midi = pentatonicNote(86, int(rng.range(0.0, 10.0)));
-        mixInto(out, glint(midiToHz(midi), rng.range(0.05, 0.12)), samplesOf(at), float(level * rng.range(0.5, 1.0)));
+        mixInto(out, glint(midiToHz(midi), rng.range(0.05, 0.12)), samplesOf(at),
+                float(level * rng.range(0.5, 1.0)));
     }
 }
 
@@ -34,7 +37,8 @@ Mono levelChangeHarp() {
     for (int i = 0; i < 14; ++i) {
         int midi = pentatonicNote(62, i);
         PluckTone tone{.ring = 1.8, .brightness = 0.55, .held = 0.0};
-        mixInto(out, pluck(midiToHz(midi), 0.55 + 0.03 * i, tone, 200 + std::uint64_t(i)), samplesOf(0.05 * i));
+        mixInto(out, pluck(midiToHz(midi), 0.55 + 0.03 * i, tone, 200 + std::uint64_t(i)),
+                samplesOf(0.05 * i));
     }
     mixInto(out, bell(midiToHz(86), 0.3, 0.8, BellKind::Chime), samplesOf(0.7), 1.0f);
     monoRoom(out, 0.75, 0.3, 0.6);
@@ -88,11 +92,13 @@ Mono chestTreasure() {
         double at = 0.9 * std::pow(rng.uniform(), 1.8);
         double hz = rng.range(2400.0, 4400.0);
         double decay = rng.range(0.04, 0.12);
-        std::array<Mode, 3> coin{{{ratio[0], 1.0, decay}, {ratio[1], 0.5, decay * 0.7}, {ratio[2], 0.3, decay * 0.5}}};
+        std::array<Mode, 3> coin{
+            {{ratio[0], 1.0, decay}, {ratio[1], 0.5, decay * 0.7}, {ratio[2], 0.3, decay * 0.5}}};
         mixInto(out, modal(hz, coin, decay * 5.0), samplesOf(at), float(rng.range(0.3, 0.7) * (1.0 - at)));
     }
     for (int i = 0; i < 5; ++i)
-        mixInto(out, bell(midiToHz(pentatonicNote(74, 5 + i)), 0.3, 0.3, BellKind::Chime), samplesOf(0.06 * i), 1.0f);
+        mixInto(out, bell(midiToHz(pentatonicNote(74, 5 + i)), 0.3, 0.3, BellKind::Chime),
+                samplesOf(0.06 * i), 1.0f);
     monoRoom(out, 0.55, 0.15, 0.1);
     out.resize(samplesOf(1.15));
     fadeOut(out, 0.25);
@@ -159,7 +165,8 @@ Mono startScreenText() {
     Envelope centre{{0.0, 600.0}, {0.5, 1800.0}};
     Envelope level{{0.0, 0.0}, {0.4, 0.6}, {0.545, 0.9}, {0.56, 0.0}};
     Mono out = whoosh(centre, level, 1.0, 801);
-    const std::array<std::pair<double, double>, 4> bounces{{{0.545, 1.0}, {1.09, 0.45}, {1.364, 0.22}, {1.5, 0.1}}};
+    const std::array<std::pair<double, double>, 4> bounces{
+        {{0.545, 1.0}, {1.09, 0.45}, {1.364, 0.22}, {1.5, 0.1}}};
     for (std::size_t i = 0; i < bounces.size(); ++i) {
         auto [at, gain] = bounces[i];
         Mono land = woodKnock(120.0, 0.08, 810 + i);

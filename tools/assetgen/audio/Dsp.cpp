@@ -7,11 +7,21 @@
 
 namespace assetgen::audio {
 
-std::size_t samplesOf(double seconds) { return std::size_t(std::llround(std::max(0.0, seconds) * sampleRate)); }
-double secondsOf(std::size_t samples) { return double(samples) / sampleRate; }
-double midiToHz(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
-double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
-double gainToDb(double gain) { return 20.0 * std::log10(std::max(gain, 1e-12)); }
+std::size_t samplesOf(double seconds) {
+    return std::size_t(std::llround(std::max(0.0, seconds) * sampleRate));
+}
+double secondsOf(std::size_t samples) {
+    return double(samples) / sampleRate;
+}
+double midiToHz(double midi) {
+    return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+}
+double dbToGain(double db) {
+    return std::pow(10.0, db / 20.0);
+}
+double gainToDb(double gain) {
+    return 20.0 * std::log10(std::max(gain, 1e-12));
+}
 
 Rng::Rng(std::uint64_t seed) : state_{seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull} {
     if (state_ == 0) state_ = 0x2545F4914F6CDD1Dull;
@@ -25,8 +35,12 @@ std::uint64_t Rng::next() {
     return state_ * 0x2545F4914F6CDD1Dull;
 }
 
-double Rng::uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
-double Rng::range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+double Rng::uniform() {
+    return double(next() >> 11) * (1.0 / 9007199254740992.0);
+}
+double Rng::range(double lo, double hi) {
+    return lo + (hi - lo) * uniform();
+}
 
 namespace {
 
@@ -180,8 +194,13 @@ float Biquad::process(float x) {
 }
 
 Svf::Out Svf::process(float x, double hz, double q) {
-    double g = std::tan(pi * std::clamp(hz, 10.0, sampleRate * 0.45) / sampleRate);
-    double k = 1.0 / q;
+    if (hz != hz_ || q != q_) {
+        hz_ = hz;
+        q_ = q;
+        g_ = std::tan(pi * std::clamp(hz, 10.0, sampleRate * 0.45) / sampleRate);
+        k_ = 1.0 / q;
+    }
+    double g = g_, k = k_;
     double a1 = 1.0 / (1.0 + g * (g + k));
     double a2 = g * a1;
     double a3 = g * a2;

@@ -38,8 +38,8 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed);
     std::uint64_t next();
-    double uniform();                       // [0, 1)
-    double range(double lo, double hi);     // [lo, hi)
+    double uniform();                    // [0, 1)
+    double range(double lo, double hi);  // [lo, hi)
     float white() { return float(range(-1.0, 1.0)); }
 
 private:
@@ -123,7 +123,7 @@ class Biquad {
 public:
     void lowpass(double hz, double q = 0.7071);
     void highpass(double hz, double q = 0.7071);
-    void bandpass(double hz, double q);     // 0 dB at the centre
+    void bandpass(double hz, double q);  // 0 dB at the centre
     void peak(double hz, double q, double db);
     float process(float x);
     void reset() { x1_ = x2_ = y1_ = y2_ = 0.0; }
@@ -144,6 +144,7 @@ public:
 
 private:
     double ic1_ = 0.0, ic2_ = 0.0;
+    double hz_ = -1.0, q_ = -1.0, g_ = 0.0, k_ = 0.0;  // coefficients of the last cutoff
 };
 
 /// One-pole smoothing lowpass.

@@ -8,8 +8,8 @@
 namespace assetgen::audio {
 
 Mono woodKnock(double hz, double decay, std::uint64_t seed) {
-    const std::array<Mode, 4> modes{{{1.0, 1.0, decay}, {2.57, 0.6, decay * 0.6}, {4.73, 0.35, decay * 0.35},
-                                     {7.8, 0.18, decay * 0.2}}};
+    const std::array<Mode, 4> modes{
+        {{1.0, 1.0, decay}, {2.57, 0.6, decay * 0.6}, {4.73, 0.35, decay * 0.35}, {7.8, 0.18, decay * 0.2}}};
     Mono out = modal(hz, modes, decay * 6.0 + 0.02);
     Mono knock = noiseBurst(std::min(hz * 6.0, 9000.0), 1.0, 0.004, seed);
     mixInto(out, knock, 0, 0.5f);
@@ -49,7 +49,8 @@ Mono creak(const Envelope& rate, const Envelope& level, std::span<const double> 
         }
         double s = 0.0;
         // The resonances carry the sound; a narrow band-pass rings at about 1/(2q) of its kick.
-        for (std::size_t i = 0; i < bodies.size(); ++i) s += 18.0 * bodies[i].process(float(pulse)) / double(i + 1);
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            s += 18.0 * bodies[i].process(float(pulse)) / double(i + 1);
         s += 0.15 * soft.lowpass(float(pulse), 2000.0);
         return s * level.at(t);
     });
@@ -72,7 +73,9 @@ Mono glint(double hz, double decay) {
 
 void monoRoom(Mono& buffer, double room, double wet, double tail) {
     Stereo s = toStereo(buffer);
-    reverb(s, {.room = room, .damping = 0.5, .wet = wet, .dry = 1.0, .width = 1.0, .predelay = 0.01, .tail = tail});
+    reverb(
+        s,
+        {.room = room, .damping = 0.5, .wet = wet, .dry = 1.0, .width = 1.0, .predelay = 0.01, .tail = tail});
     buffer.resize(s.size());
     for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = 0.5f * (s.left[i] + s.right[i]);
 }

@@ -18,10 +18,10 @@ Mono surfaceGrass();
 Mono barSqueak(int which);  // 1 or 2
 Mono rebound();
 Mono guardHit();
-Mono barrelRolling();       // loops
+Mono barrelRolling();  // loops
 
 // The hero.
-Mono footstep(int which);   // 1, 2 or 3
+Mono footstep(int which);  // 1, 2 or 3
 Mono heroJump();
 Mono pickUp();
 Mono chestOpen();

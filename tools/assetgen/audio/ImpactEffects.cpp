@@ -41,7 +41,8 @@ Mono surfaceWood() {
 
 Mono surfaceHard() {
     // Stone: a sharp crack, a dull body, high modes that die fast, a little grit after.
-    const std::array<Mode, 4> stone{{{1.0, 1.0, 0.045}, {1.72, 0.7, 0.035}, {2.69, 0.5, 0.025}, {3.79, 0.3, 0.018}}};
+    const std::array<Mode, 4> stone{
+        {{1.0, 1.0, 0.045}, {1.72, 0.7, 0.035}, {2.69, 0.5, 0.025}, {3.79, 0.3, 0.018}}};
     Mono out = modal(1180.0, stone, 0.3);
     scale(out, 0.7f);
     mixInto(out, noiseBurst(2500.0, 0.8, 0.01, 11), 0, 1.0f);
@@ -59,10 +60,12 @@ Mono surfaceGrass() {
     scale(out, 0.7f);
     Rng rng(17);
     OnePole earth;
-    Mono body = generate(0.25, [&](double t) { return earth.lowpass(rng.white(), 600.0) * 3.0 * strike(t, 0.002, 0.04); });
+    Mono body = generate(
+        0.25, [&](double t) { return earth.lowpass(rng.white(), 600.0) * 3.0 * strike(t, 0.002, 0.04); });
     mixInto(out, body, 0, 1.0f);
     for (int i = 0; i < 7; ++i) {
-        Mono blade = noiseBurst(rng.range(3000.0, 6000.0), 1.5, rng.range(0.008, 0.02), 100 + std::uint64_t(i));
+        Mono blade =
+            noiseBurst(rng.range(3000.0, 6000.0), 1.5, rng.range(0.008, 0.02), 100 + std::uint64_t(i));
         mixInto(out, blade, samplesOf(rng.range(0.0, 0.12)), float(rng.range(0.25, 0.45)));
     }
     fadeOut(out, 0.04);
@@ -151,7 +154,9 @@ Mono footstep(int which) {
     std::size_t i = std::size_t(which - 1) % 3;
     Rng rng(60 + std::uint64_t(which));
     OnePole earth;
-    Mono out = generate(0.16, [&](double t) { return earth.lowpass(rng.white(), earthHz[i]) * 3.0 * strike(t, 0.002, 0.022); });
+    Mono out = generate(0.16, [&](double t) {
+        return earth.lowpass(rng.white(), earthHz[i]) * 3.0 * strike(t, 0.002, 0.022);
+    });
     mixInto(out, thud(low[i], 0.03), 0, 0.8f);
     Mono toe = noiseBurst(earthHz[i] * 1.5, 0.9, 0.015, 70 + std::uint64_t(which));
     mixInto(out, toe, samplesOf(toeAt[i]), 0.5f);

@@ -73,15 +73,22 @@ Mono pluck(double hz, double velocity, const PluckTone& tone, std::uint64_t seed
 Mono bass(double hz, double held, double velocity) {
     const double rel = 0.09;
     Mono out(samplesOf(held + rel), 0.0f);
+    struct Partial {
+        double level, fall;
+    };
+    std::vector<Partial> partials;
+    for (int k = 1; k <= 6 && hz * k <= 6000.0; ++k) {
+        double tau = 1.4 / (1.0 + 0.9 * (k - 1));  // upper harmonics die first
+        partials.push_back({1.0 / std::pow(double(k), 1.6), std::exp(-1.0 / (tau * sampleRate))});
+    }
     Phase phase;
     for (std::size_t i = 0; i < out.size(); ++i) {
         double t = secondsOf(i);
         double p = phase.step(hz);
         double s = 0.0;
-        for (int k = 1; k <= 6; ++k) {
-            if (hz * k > 6000.0) break;
-            double tau = 1.4 / (1.0 + 0.9 * (k - 1));
-            s += sine(p * k) * std::exp(-t / tau) / std::pow(double(k), 1.6);
+        for (std::size_t k = 0; k < partials.size(); ++k) {
+            s += sine(p * double(k + 1)) * partials[k].level;
+            partials[k].level *= partials[k].fall;
         }
         out[i] = float(s * smoothRamp(t, 0.004) * release(t, held, rel));
     }
@@ -100,7 +107,8 @@ Mono flute(double hz, double held, double velocity) {
         double t = secondsOf(i);
         double vib = 1.0 + 0.0045 * sine(wobble.step(5.1)) * smoothRamp(t - 0.18, 0.35);
         double p = phase.step(hz * vib);
-        double tone = sine(p) + 0.35 * sine(2.0 * p) + 0.16 * sine(3.0 * p) + 0.08 * sine(4.0 * p) + 0.04 * sine(5.0 * p);
+        double tone = sine(p) + 0.35 * sine(2.0 * p) + 0.16 * sine(3.0 * p) + 0.08 * sine(4.0 * p) +
+                      0.04 * sine(5.0 * p);
         double air = breath.process(rng.white()) * (0.08 + 0.25 * std::exp(-t / 0.03));
         double swell = smoothRamp(t, 0.05) * (0.88 + 0.12 * std::exp(-t / 0.6));
         out[i] = float((tone + air) * swell * release(t, held, rel));
@@ -174,12 +182,17 @@ Mono brass(double hz, double held, double velocity) {
 }
 
 Mono bell(double hz, double velocity, double decay, BellKind kind) {
-    static constexpr std::array<Mode, 4> glock{{{1.0, 1.0, 1.0}, {2.756, 0.3, 0.25}, {5.404, 0.12, 0.09},
-                                                {8.933, 0.05, 0.05}}};
-    static constexpr std::array<Mode, 6> chime{{{1.0, 1.0, 1.0}, {1.0 + 1e-3, 0.35, 0.9}, {2.0, 0.45, 0.6},
-                                                {3.0, 0.2, 0.4}, {4.07, 0.1, 0.25}, {5.2, 0.05, 0.15}}};
+    static constexpr std::array<Mode, 4> glock{
+        {{1.0, 1.0, 1.0}, {2.756, 0.3, 0.25}, {5.404, 0.12, 0.09}, {8.933, 0.05, 0.05}}};
+    static constexpr std::array<Mode, 6> chime{{{1.0, 1.0, 1.0},
+                                                {1.0 + 1e-3, 0.35, 0.9},
+                                                {2.0, 0.45, 0.6},
+                                                {3.0, 0.2, 0.4},
+                                                {4.07, 0.1, 0.25},
+                                                {5.2, 0.05, 0.15}}};
     std::vector<Mode> modes;
-    for (const Mode& m : kind == BellKind::Glockenspiel ? std::span<const Mode>(glock) : std::span<const Mode>(chime))
+    for (const Mode& m :
+         kind == BellKind::Glockenspiel ? std::span<const Mode>(glock) : std::span<const Mode>(chime))
         modes.push_back({m.ratio, m.amplitude, m.decay * decay});
     Mono out = modal(hz, modes, std::min(decay * 5.0, 6.0));
     toPeak(out, velocity);
@@ -232,7 +245,8 @@ Mono tambourine(double velocity, std::uint64_t seed) {
 }
 
 Mono timpani(double hz, double velocity, std::uint64_t seed) {
-    static constexpr std::array<Mode, 4> modes{{{1.0, 1.0, 1.0}, {1.5, 0.5, 0.6}, {1.98, 0.25, 0.4}, {2.44, 0.1, 0.25}}};
+    static constexpr std::array<Mode, 4> modes{
+        {{1.0, 1.0, 1.0}, {1.5, 0.5, 0.6}, {1.98, 0.25, 0.4}, {2.44, 0.1, 0.25}}};
     Mono out = modal(hz, modes, 2.0);
     Rng rng(seed);
     OnePole mallet;

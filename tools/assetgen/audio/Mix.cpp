@@ -43,7 +43,9 @@ float peakOf(const Mono& buffer) {
     return peak;
 }
 
-float peakOf(const Stereo& buffer) { return std::max(peakOf(buffer.left), peakOf(buffer.right)); }
+float peakOf(const Stereo& buffer) {
+    return std::max(peakOf(buffer.left), peakOf(buffer.right));
+}
 
 double rmsOf(const Mono& buffer, std::size_t from, std::size_t count) {
     std::size_t end = count == SIZE_MAX ? buffer.size() : std::min(buffer.size(), from + count);
@@ -231,6 +233,8 @@ void reverb(Stereo& buffer, const ReverbSettings& s) {
     }
 }
 
-Stereo toStereo(const Mono& mono) { return Stereo{mono, mono}; }
+Stereo toStereo(const Mono& mono) {
+    return Stereo{mono, mono};
+}
 
 }  // namespace assetgen::audio

@@ -51,8 +51,8 @@ void processLoop(Mono& loop, const std::function<void(Mono&)>& effect);
 /// Stereo room reverb (comb and allpass network), added to the buffer. Grows the buffer by
 /// `tail` seconds so the decay is kept.
 struct ReverbSettings {
-    double room = 0.7;      // 0..1, longer decay when larger
-    double damping = 0.4;   // 0..1, darker when larger
+    double room = 0.7;     // 0..1, longer decay when larger
+    double damping = 0.4;  // 0..1, darker when larger
     double wet = 0.25;
     double dry = 1.0;
     double width = 1.0;

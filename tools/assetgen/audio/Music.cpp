@@ -49,7 +49,8 @@ Stereo openingMusic() {
 
     // The tune's first phrase, quietly, on the flute.
     auto themeChords = parseChords("D G D A");
-    song.melody(Voice::Flute, 6, "D5/2 E5/1 F#5/2 A5/1 | B5/3 A5/2 G5/1 | F#5/2 E5/1 D5/2 F#5/1 | E5/3 C#5/2 A4/1", 0.7);
+    song.melody(Voice::Flute, 6,
+                "D5/2 E5/1 F#5/2 A5/1 | B5/3 A5/2 G5/1 | F#5/2 E5/1 D5/2 F#5/1 | E5/3 C#5/2 A4/1", 0.7);
     song.arpeggio(Voice::Harp, 6, themeChords, "012321", 50, 0.5);
     song.bassLine(6, themeChords, "1/3 5/3", 0.7);
     song.padChords(6, themeChords, 57, 0.35);
@@ -64,7 +65,7 @@ Stereo openingMusic() {
     song.bassLine(10, cadence, "1/3 5/3", 0.8);
     song.padChords(10, cadence, 57, 0.5);
     song.drums(10, 1, "K..K..", 0.8, 45);
-    const double last = 11 * barUnits, hold = 9;
+    const double last = 11 * barUnits, hold = 12;
     for (int midi : {74, 69, 66}) song.note(Voice::Brass, last, hold, midi, midi == 74 ? 0.75 : 0.5);
     for (int midi : {57, 62, 66, 69}) song.note(Voice::Pad, last, hold, midi, 0.5);
     song.note(Voice::Flute, last, hold, 86, 0.6);
@@ -74,9 +75,10 @@ Stereo openingMusic() {
     song.melody(Voice::Harp, 11, "D4/0.5 F#4/0.5 A4/0.5 D5/0.5 F#5/0.5 A5/3.5", 0.6);
 
     Stereo out = song.mix(0);
+    // The last chord dies away under a long fade rather than stopping.
     out.resize(song.barSamples() * 11 + samplesOf(4.4));
     master(out);
-    fadeOut(out, 1.6);
+    fadeOut(out, 3.4);
     return out;
 }
 
@@ -101,7 +103,8 @@ Stereo mainLoopMusic() {
                 "G5/2 A5/1 B5/2 G5/1 | F#5/2 G5/1 A5/2 F#5/1 | E5/2 F#5/1 G5/2 C#5/1 | D5/6",
                 0.75);
     song.melody(Voice::Bells, 8,
-                "r/3 A6/3 | r/3 B6/3 | r/3 A6/3 | r/3 F#6/3 | r/3 D6/3 | r/3 F#6/3 | r/3 E6/3 | r/3 D6/3", 0.45);
+                "r/3 A6/3 | r/3 B6/3 | r/3 A6/3 | r/3 F#6/3 | r/3 D6/3 | r/3 F#6/3 | r/3 E6/3 | r/3 D6/3",
+                0.45);
     song.arpeggio(Voice::Harp, 8, a2, "012343", 50, 0.5);
     song.bassLine(8, a2, "1/2 1/1 5/2 3/1", 0.75);
     song.padChords(8, a2, 57, 0.3);
@@ -127,7 +130,8 @@ Stereo mainLoopMusic() {
                 "D6/2 B5/1 G5/3 | E6/2 C6/1 G5/3 | D6/2 B5/1 D6/2 G6/1 | F#6/2 E6/1 D6/3 | "
                 "E6/2 B5/1 G5/3 | G5/2 C6/1 E6/3 | C#6/2 B5/1 A5/2 E5/1 | r/6",
                 0.6);
-    song.melody(Voice::Flute, 24, "B4/6 | C5/6 | B4/6 | A4/6 | B4/6 | C5/6 | r/6 | G5/2 F#5/1 E5/2 C#5/1", 0.4);
+    song.melody(Voice::Flute, 24, "B4/6 | C5/6 | B4/6 | A4/6 | B4/6 | C5/6 | r/6 | G5/2 F#5/1 E5/2 C#5/1",
+                0.4);
     song.arpeggio(Voice::Lute, 24, c, "012121", 55, 0.5);
     song.bassLine(24, c, "1/3 8/3", 0.6);
     song.padChords(24, c, 57, 0.3);
@@ -152,7 +156,8 @@ Stereo mainLoopMusic() {
                 "B5/3 A5/2 G5/1 | A5/3 F#5/3 | G5/2 F#5/1 E5/2 G5/1 | A5/3 E5/3 | "
                 "B4/2 D5/1 G5/3 | F#5/2 E5/1 D5/2 A4/1 | B4/2 C#5/1 D5/2 E5/1 | E5/3 C#5/2 A4/1",
                 0.68);
-    song.melody(Voice::Bells, 40, "r/6 | r/3 F#6/3 | r/6 | r/3 E6/3 | r/6 | r/3 F#6/3 | r/6 | r/3 C#6/3", 0.4);
+    song.melody(Voice::Bells, 40, "r/6 | r/3 F#6/3 | r/6 | r/3 E6/3 | r/6 | r/3 F#6/3 | r/6 | r/3 C#6/3",
+                0.4);
     song.arpeggio(Voice::Harp, 40, coda, "0123..", 50, 0.45);
     song.bassLine(40, coda, "1/6", 0.7);
     song.padChords(40, coda, 57, 0.45);

@@ -23,8 +23,8 @@ struct Encoder {
         vorbis_info_init(&info);
         if (vorbis_encode_init_vbr(&info, channels, sampleRate, quality) != 0) {
             vorbis_info_clear(&info);
-            throw std::runtime_error("vorbis encoder refused " + std::to_string(channels) + " channels at quality " +
-                                     std::to_string(quality));
+            throw std::runtime_error("vorbis encoder refused " + std::to_string(channels) +
+                                     " channels at quality " + std::to_string(quality));
         }
         vorbis_comment_init(&comment);
         vorbis_analysis_init(&dsp, &info);
@@ -86,7 +86,8 @@ std::vector<std::uint8_t> encodeOgg(const std::vector<float>& interleaved, int c
         float** buffer = vorbis_analysis_buffer(&e.dsp, int(n));
         for (std::size_t i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c)
-                buffer[c][i] = std::clamp(interleaved[(from + i) * std::size_t(channels) + std::size_t(c)], -1.0f, 1.0f);
+                buffer[c][i] =
+                    std::clamp(interleaved[(from + i) * std::size_t(channels) + std::size_t(c)], -1.0f, 1.0f);
         vorbis_analysis_wrote(&e.dsp, int(n));
         drain(e, out);
     }

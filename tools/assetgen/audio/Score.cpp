@@ -64,8 +64,9 @@ std::vector<ScoreNote> parseNotes(std::string_view text, double unitsPerBar) {
     int bar = 1;
     auto closeBar = [&] {
         if (std::fabs(at - barStart - unitsPerBar) > 1e-9)
-            throw std::invalid_argument("bar " + std::to_string(bar) + " holds " + std::to_string(at - barStart) +
-                                        " units, not " + std::to_string(unitsPerBar));
+            throw std::invalid_argument("bar " + std::to_string(bar) + " holds " +
+                                        std::to_string(at - barStart) + " units, not " +
+                                        std::to_string(unitsPerBar));
         barStart = at;
         ++bar;
     };

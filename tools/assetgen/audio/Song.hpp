@@ -34,8 +34,8 @@ public:
     /// Broken chords. `pattern` has one character per unit: a digit picks a chord tone counted
     /// upwards from the lowest one at or above `floor` (0 root, 1 third, 2 fifth, 3 octave ...),
     /// "." is silence. The pattern repeats every bar.
-    void arpeggio(Voice voice, int bar, const std::vector<ChordBar>& chords, std::string_view pattern, int floor,
-                  double velocity);
+    void arpeggio(Voice voice, int bar, const std::vector<ChordBar>& chords, std::string_view pattern,
+                  int floor, double velocity);
     /// Bass: tokens "degree/length" with degree 1 (root), 3, 5, 8 (octave) or 5- (fifth below).
     void bassLine(int bar, const std::vector<ChordBar>& chords, std::string_view pattern, double velocity);
     /// Held chords in close position from `floor` up, one per chord of each bar.
@@ -44,22 +44,31 @@ public:
     /// "D" low drum, "d" soft low drum, "h" high tap, "T"/"t" tambourine loud/soft, "K" kettle drum.
     void drums(int bar, int bars, std::string_view pattern, double velocity, int kettleMidi = 38);
 
-    /// The finished mix. A loop of `loopBars` bars folds every tail onto its start and runs the
-    /// room round the joint; 0 renders a piece with its tail and fades.
+    /// Renders every note (the voices side by side) and mixes them. A loop of `loopBars` bars folds every
+    /// tail onto its start and runs the room round the joint; 0 renders a piece with its tail and fades.
     Stereo mix(int loopBars) const;
 
     std::size_t barSamples() const { return unitSamples_ * std::size_t(unitsPerBar_); }
     int unitsPerBar() const { return unitsPerBar_; }
 
 private:
+    // A note waiting to be rendered; it carries everything its sound depends on.
+    struct Event {
+        Voice voice;
+        std::size_t offset;  // samples from the start
+        double held;         // seconds
+        int midi;
+        double velocity;
+        float pan;
+        std::uint64_t seed;
+    };
+    static Mono render(const Event& e);
     std::size_t at(double unit) const;
-    Mono render(Voice voice, double length, int midi, double velocity);
 
     std::size_t unitSamples_;
     int unitsPerBar_;
     std::uint64_t seed_;
-    std::uint64_t notes_ = 0;
-    std::array<Stereo, voiceCount> buses_;
+    std::vector<Event> events_;
 };
 
 }  // namespace assetgen::audio

@@ -120,7 +120,8 @@ RenderedSound finish(const Entry& entry) {
 std::vector<RenderedSound> renderSounds() {
     // Each sound is independent of the others, so they render side by side.
     std::vector<std::future<RenderedSound>> jobs;
-    for (const Entry& entry : catalogue()) jobs.push_back(std::async(std::launch::async, finish, std::cref(entry)));
+    for (const Entry& entry : catalogue())
+        jobs.push_back(std::async(std::launch::async, finish, std::cref(entry)));
     std::vector<RenderedSound> sounds;
     for (auto& job : jobs) sounds.push_back(job.get());
     return sounds;

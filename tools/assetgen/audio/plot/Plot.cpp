@@ -29,7 +29,8 @@ using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 std::vector<float> channelOf(const RenderedSound& s, int channel) {
     std::size_t frames = s.samples.size() / std::size_t(s.channels);
     std::vector<float> out(frames);
-    for (std::size_t i = 0; i < frames; ++i) out[i] = s.samples[i * std::size_t(s.channels) + std::size_t(channel)];
+    for (std::size_t i = 0; i < frames; ++i)
+        out[i] = s.samples[i * std::size_t(s.channels) + std::size_t(channel)];
     return out;
 }
 
@@ -62,7 +63,8 @@ std::array<double, 3> heat(double v) {
     v = std::clamp(v, 0.0, 1.0) * (stops.size() - 1);
     auto i = std::min(std::size_t(v), stops.size() - 2);
     double f = v - double(i);
-    return {stops[i][0] + (stops[i + 1][0] - stops[i][0]) * f, stops[i][1] + (stops[i + 1][1] - stops[i][1]) * f,
+    return {stops[i][0] + (stops[i + 1][0] - stops[i][0]) * f,
+            stops[i][1] + (stops[i + 1][1] - stops[i][1]) * f,
             stops[i][2] + (stops[i + 1][2] - stops[i][2]) * f};
 }
 
@@ -80,7 +82,8 @@ std::string decibels(double gain) {
     return text;
 }
 
-void drawWave(cairo_t* cr, const std::vector<float>& x, double top, double height, double r, double g, double b) {
+void drawWave(cairo_t* cr, const std::vector<float>& x, double top, double height, double r, double g,
+              double b) {
     double mid = top + height / 2.0;
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.3);
     for (double level : {-6.0, -1.0}) {
@@ -109,7 +112,8 @@ void drawWave(cairo_t* cr, const std::vector<float>& x, double top, double heigh
 }
 
 void drawSpectrogram(cairo_t* cr, const std::vector<float>& x, double top) {
-    Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, spectrumHeight), cairo_surface_destroy);
+    Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, spectrumHeight),
+                  cairo_surface_destroy);
     unsigned char* pixels = cairo_image_surface_get_data(image.get());
     int stride = cairo_image_surface_get_stride(image.get());
     std::vector<std::complex<double>> frame(fftSize);
@@ -123,9 +127,11 @@ void drawSpectrogram(cairo_t* cr, const std::vector<float>& x, double top) {
             frame[std::size_t(i)] = s * hann;
         }
         fft(frame);
-        for (int k = 0; k < fftSize / 2; ++k) power[std::size_t(k)] = std::norm(frame[std::size_t(k)]) * 4.0 / (fftSize * fftSize / 4.0);
+        for (int k = 0; k < fftSize / 2; ++k)
+            power[std::size_t(k)] = std::norm(frame[std::size_t(k)]) * 4.0 / (fftSize * fftSize / 4.0);
         for (int row = 0; row < spectrumHeight; ++row) {
-            double hz = lowHz * std::pow(highHz / lowHz, double(spectrumHeight - 1 - row) / (spectrumHeight - 1));
+            double hz =
+                lowHz * std::pow(highHz / lowHz, double(spectrumHeight - 1 - row) / (spectrumHeight - 1));
             auto bin = std::min(std::size_t(hz * fftSize / soundSampleRate), power.size() - 1);
             double db = 10.0 * std::log10(power[bin] + 1e-14);
             auto c = heat((db + 100.0) / 100.0);
@@ -140,7 +146,8 @@ void drawSpectrogram(cairo_t* cr, const std::vector<float>& x, double top) {
     cairo_paint(cr);
     for (double hz : {100.0, 1000.0, 10000.0}) {
         double y = top + (spectrumHeight - 1) * (1.0 - std::log(hz / lowHz) / std::log(highHz / lowHz));
-        label(cr, 4, y + 4, hz >= 1000.0 ? std::to_string(int(hz / 1000)) + " kHz" : std::to_string(int(hz)) + " Hz", 11);
+        label(cr, 4, y + 4,
+              hz >= 1000.0 ? std::to_string(int(hz / 1000)) + " kHz" : std::to_string(int(hz)) + " Hz", 11);
     }
 }
 
@@ -158,12 +165,16 @@ void drawJoint(cairo_t* cr, const std::vector<float>& x, double top) {
     cairo_stroke(cr);
     cairo_set_source_rgb(cr, 0.5, 0.9, 0.6);
     for (std::size_t i = 0; i < view.size(); ++i) {
-        double px = double(i) * width / double(view.size() - 1), py = mid - view[i] / peak * jointHeight * 0.45;
-        if (i == 0) cairo_move_to(cr, px, py);
-        else cairo_line_to(cr, px, py);
+        double px = double(i) * width / double(view.size() - 1),
+               py = mid - view[i] / peak * jointHeight * 0.45;
+        if (i == 0)
+            cairo_move_to(cr, px, py);
+        else
+            cairo_line_to(cr, px, py);
     }
     cairo_stroke(cr);
-    label(cr, 4, top + 14, "joint: last and first " + std::to_string(side) + " samples, scaled to " + decibels(peak));
+    label(cr, 4, top + 14,
+          "joint: last and first " + std::to_string(side) + " samples, scaled to " + decibels(peak));
 }
 
 }  // namespace
@@ -191,8 +202,9 @@ std::string soundStats(const RenderedSound& sound) {
     }
     std::string out = std::filesystem::path(sound.path).stem().string();
     char text[96];
-    std::snprintf(text, sizeof text, ": %.2f s, peak %.1f dB, rms %.1f dB, bands", double(x.size()) / soundSampleRate,
-                  20.0 * std::log10(std::max(peak, 1e-9f)), 20.0 * std::log10(std::max(rms, 1e-9)));
+    std::snprintf(text, sizeof text, ": %.2f s, peak %.1f dB, rms %.1f dB, bands",
+                  double(x.size()) / soundSampleRate, 20.0 * std::log10(std::max(peak, 1e-9f)),
+                  20.0 * std::log10(std::max(rms, 1e-9)));
     out += text;
     double total = 1e-30;
     for (double p : power) total += p;
