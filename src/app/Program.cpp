@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DemoScene.hpp"
+#include "Main.hpp"
 #include "InputScript.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Services.hpp"
@@ -22,7 +23,7 @@ namespace {
 
 // The scene the program starts with.
 void startScene(const AppContext& c) {
-    DemoScene::start(c);
+    Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level, c.debugPhysics});
 }
 
 std::filesystem::path programDir(const std::string& argv0) {
