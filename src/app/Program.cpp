@@ -7,6 +7,7 @@
 
 #include "DemoScene.hpp"
 #include "InputScript.hpp"
+#include "Main.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Services.hpp"
 #include "platform/Storage.hpp"
@@ -22,7 +23,8 @@ namespace {
 
 // The scene the program starts with.
 void startScene(const AppContext& c) {
-    DemoScene::start(c);
+    Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level,
+                c.debugPhysics});
 }
 
 std::filesystem::path programDir(const std::string& argv0) {
@@ -201,6 +203,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
         }
         engine.iterate();
         if (o.seconds && t >= *o.seconds) break;
+        backend.throttle(engine.hidden().get() ? 0.05 : 1.0 / 250);
     }
     return failures ? 1 : 0;
 }

@@ -28,34 +28,6 @@
 
 namespace {
 
-constexpr std::uint64_t bytesPerFrame = 2u << 20;
-
-/// Loads the pack a share per frame behind the loading bar, and hands it to onSuccess between
-/// two frames, so the bar is drawn at least once.
-class PackLoad final : public plat::Component {
-public:
-    explicit PackLoad(std::unique_ptr<plat::AssetPack::Loader> loader) : loader_(std::move(loader)) {}
-
-    void onUpdate(double) override {
-        if (handedOver_) return;
-        const std::uint64_t until = loader_->loadedBytes() + bytesPerFrame;
-        while (!loader_->done() && loader_->loadedBytes() < until) {
-            loader_->step();
-            progress.emit(loader_->loadedBytes(), loader_->totalBytes());
-        }
-        if (!loader_->done()) return;
-        handedOver_ = true;
-        auto pack = std::make_shared<plat::AssetPack>(loader_->take());
-        Main::engine->delay(0, [pack] { Main::onSuccess(pack); });
-    }
-
-    plat::Signal<std::uint64_t, std::uint64_t> progress;  // bytes loaded, bytes in all
-
-private:
-    std::unique_ptr<plat::AssetPack::Loader> loader_;
-    bool handedOver_ = false;
-};
-
 /// The black cover with the publisher picture and the studio logo, laid out against the
 /// visible bounds.
 struct Splash {
@@ -145,23 +117,15 @@ void Main::main(const GameServices& services) {
     BodyData::initialize();
     Config::initialize();
 
-    plat::AssetDecoders decoders;
-    decoders.image = [](const std::string& name, std::span<const std::byte> bytes) {
-        return engine->decodeTexture(name, bytes);
-    };
-    decoders.sound = [](const std::string& name, std::span<const std::byte> bytes) {
-        return audio->decode(name, bytes);
-    };
-    auto load = std::make_shared<PackLoad>(
-        std::make_unique<plat::AssetPack::Loader>(services.packDir, services.packList, std::move(decoders)));
     bar = std::make_shared<plat::FillSprite>(plat::Color::rgb(0x550000), 1, 20);
     loadbarEntity = plat::Node::make("loading bar");
     loadbarEntity->add(bar);
-    plat::ConnectionKeeper::of(*loadbarEntity).keep(load->progress.connect([](auto, auto) {
+    plat::ConnectionKeeper::of(*loadbarEntity).keep(engine->loadProgress.connect([](auto, auto) {
         drawPreloader();
     }));
-    loadbarEntity->add(load);
     engine->root().addChild(loadbarEntity);
+    engine->loadAssetPack(services.packDir, services.packList,
+                          [](std::shared_ptr<plat::AssetPack> loaded) { onSuccess(std::move(loaded)); });
 }
 
 void Main::drawPreloader() {}

@@ -18,7 +18,7 @@ namespace {
 // A window on SDL's dummy driver: its software renderer stands in for the GPU.
 struct SdlFixture : ::testing::Test {
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         backend =
             std::make_unique<sdl::SdlBackend>(sdl::WindowOptions{.title = "test", .width = 64, .height = 48});
         engine = std::make_unique<Engine>(*backend);
@@ -33,6 +33,11 @@ struct SdlFixture : ::testing::Test {
     std::unique_ptr<sdl::SdlBackend> backend;
     std::unique_ptr<Engine> engine;
 };
+
+bool blendsPremultiplied(Engine& e) {
+    auto t = e.createTexture(1, 1);
+    return static_cast<sdl::SdlTexture*>(t->resource())->premultiplied();
+}
 
 std::shared_ptr<Texture> checker(Renderer& r) {
     std::vector<std::uint8_t> px;
@@ -64,6 +69,12 @@ void buildScene(Engine& e) {
     auto painted = e.createTexture(12, 6);
     painted->fillRect(0, 0, 12, 6, Color{0, 0.8f, 0, 1});
     painted->drawTexture(*tex, 6, -2);
+    painted->fillRect(0, 3, 4, 3, Color{0, 0, 0, 0});  // nothing over nothing: stays green
+    auto glass = e.createTexture(6, 6);
+    glass->fillRect(0, 0, 6, 6, Color{1, 1, 1, 0.5f});  // half-transparent paint, drawn on later
+    auto g = std::make_shared<ImageSprite>(glass);
+    g->setXY(50, 30);
+    put(g);
     put(std::make_shared<ImageSprite>(painted));
 }
 
@@ -93,7 +104,10 @@ TEST_F(SdlFixture, DrawsWhatTheCpuRendererDraws) {
     auto want = cpu.screenshot();
     ASSERT_EQ(want.width, w);
     ASSERT_EQ(want.height, h);
-    EXPECT_LT(farFraction(gpu, want.rgba), 0.02);
+    // Renderers without custom blend modes darken half-transparent paint (the glass).
+    const bool exactPaint = blendsPremultiplied(*engine);
+    RecordProperty("premultipliedPaint", exactPaint ? "yes" : "no");
+    EXPECT_LT(farFraction(gpu, want.rgba), exactPaint ? 0.02 : 0.05);
     // Spot checks away from edges: checker colours, the mirror, the half-white fill, the painted strip.
     auto px = [&](const std::vector<std::uint8_t>& v, int x, int y) {
         const std::uint8_t* p = &v[(std::size_t(y) * w + x) * 4];
@@ -101,7 +115,8 @@ TEST_F(SdlFixture, DrawsWhatTheCpuRendererDraws) {
     };
     EXPECT_EQ(px(gpu, 6, 6), (std::vector<int>{250, 40, 20}));
     EXPECT_EQ(px(gpu, 40, 6), (std::vector<int>{20, 40, 230}));  // mirrored: the blue half first
-    for (auto [x, y] : {std::pair{6, 6}, {14, 6}, {38, 6}, {30, 14}, {20, 34}, {2, 2}, {50, 40}}) {
+    for (auto [x, y] : {std::pair{6, 6}, {14, 6}, {38, 6}, {30, 14}, {20, 34}, {2, 2}, {50, 40}, {52, 32}}) {
+        if (x == 52 && !exactPaint) continue;
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         auto g = px(gpu, x, y), c = px(want.rgba, x, y);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(g[k], c[k], 8);

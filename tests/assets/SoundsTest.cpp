@@ -1,5 +1,6 @@
 // The pack's sounds as the game will meet them: written by the generator, decoded by SDL_mixer.
 #include "audio/Sounds.hpp"
+#include "platform/Audio.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,11 @@ double rms(const Samples& x, std::size_t from, std::size_t count) {
 
 double db(double gain) {
     return 20.0 * std::log10(std::max(gain, 1e-12));
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Writes the pack's sounds once and decodes every file through SDL_mixer.
@@ -226,18 +233,28 @@ TEST_F(Sounds, LoopsJoinWithoutAJump) {
     }
 }
 
+TEST_F(Sounds, TheEngineReadsTheirFormatAndLength) {
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const auto* both = channels(e);
+        ASSERT_NE(both, nullptr);
+        std::string bytes = readFile(*dir_ / (std::string(e.name) + ".ogg"));
+        plat::SoundInfo info = plat::probeSound(e.name, std::as_bytes(std::span(bytes.data(), bytes.size())));
+        EXPECT_EQ(info.format, plat::SoundInfo::Format::Ogg);
+        EXPECT_EQ(info.sampleRate, rate);
+        EXPECT_TRUE(info.channels == 1 || info.channels == 2);
+        EXPECT_NEAR(info.duration, double(both->front().size()) / rate, 1.0 / rate);
+    }
+}
+
 TEST_F(Sounds, AreTheSameBytesOnEveryRun) {
     fs::path again = dir_->string() + "-again";
     assetgen::writeSounds(again);
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.name);
-        auto read = [](const fs::path& p) {
-            std::ifstream in(p, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
-        std::string first = read(*dir_ / (std::string(e.name) + ".ogg"));
+        std::string first = readFile(*dir_ / (std::string(e.name) + ".ogg"));
         EXPECT_FALSE(first.empty());
-        EXPECT_TRUE(first == read(again / (std::string(e.name) + ".ogg")));
+        EXPECT_TRUE(first == readFile(again / (std::string(e.name) + ".ogg")));
     }
     fs::remove_all(again);
 }

@@ -157,7 +157,15 @@ public:
     };
 
     explicit GameHarness(Options options)
-        : harness({.stageWidth = options.width, .stageHeight = options.height}), storage(options.stored) {
+        : harness({.stageWidth = options.width, .stageHeight = options.height}),
+          storage(harness.storage()),
+          audio(harness.audio()),
+          analytics(harness.analytics()),
+          ads(harness.ads()) {
+        for (const auto& [key, value] : options.stored.items()) {
+            if (value.is_boolean()) storage.setBool(key, value.get<bool>());
+            if (value.is_number_integer()) storage.setInt(key, value.get<std::int32_t>());
+        }
         pack = options.pack ? *options.pack : writePack(scratchDir("pack"), startupFiles());
         level = options.level;
     }
@@ -170,11 +178,7 @@ public:
         Main::main(
             {harness.engine(), storage, audio, analytics, ads, random, pack.dir, pack.list, level, false});
     }
-    /// One frame of `dt` seconds; the sound system follows the frame.
-    void frame(double dt = 1.0 / 64) {
-        harness.frame(dt);
-        audio.update(dt);
-    }
+    void frame(double dt = 1.0 / 64) { harness.frame(dt); }
     void run(double seconds, double dt = 1.0 / 64) {
         for (double t = 0; t < seconds - 1e-9; t += dt) frame(dt);
     }
@@ -189,10 +193,10 @@ public:
     }
 
     plat::headless::Harness harness;
-    plat::MemoryStorage storage;
-    plat::headless::HeadlessAudio audio;
-    plat::headless::RecordingAnalytics analytics;
-    plat::headless::RecordingAds ads;
+    plat::MemoryStorage& storage;
+    plat::headless::HeadlessAudio& audio;  // driven by the engine's frames
+    plat::headless::RecordingAnalytics& analytics;
+    plat::headless::RecordingAds& ads;
     plat::SplitMix64Random random{7};
     Pack pack;
     std::optional<int> level;

@@ -50,6 +50,12 @@ double SdlBackend::now() {
     return double(SDL_GetPerformanceCounter() - start_) / double(SDL_GetPerformanceFrequency());
 }
 
+void SdlBackend::throttle(double seconds) {
+    double left = lastThrottle_ + seconds - now();
+    if (left > 0.0005) SDL_Delay(Uint32(left * 1000));
+    lastThrottle_ = now();
+}
+
 void SdlBackend::outputSize(int& w, int& h) const {
     SDL_GetRendererOutputSize(renderer_->sdl(), &w, &h);
 }

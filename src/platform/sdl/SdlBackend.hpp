@@ -40,6 +40,9 @@ public:
     std::function<void(bool)> onHidden;
 
     bool quitRequested() const { return quit_; }
+    /// Sleeps out the rest of `seconds` since the previous call; keeps a loop without vsync (or a
+    /// hidden one, which does not draw) from spinning.
+    void throttle(double seconds);
     void requestQuit() { quit_ = true; }
     /// Stage size in pixels (the renderer's output size).
     void outputSize(int& w, int& h) const;
@@ -58,6 +61,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     std::uint64_t start_ = 0;
+    double lastThrottle_ = 0;
     bool quit_ = false;
     bool minimised_ = false;
     int windowedW_ = 0, windowedH_ = 0;  // window size before fullscreen

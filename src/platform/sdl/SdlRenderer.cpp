@@ -47,7 +47,16 @@ void SdlTexture::recreate() {
         texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
     }
     if (!texture_) throw std::runtime_error(std::string("texture cannot be made: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // Blending into a target leaves premultiplied colour; drawing it on needs the matching mode.
+    // Renderers without custom modes fall back to plain blending (exact for opaque paint).
+    premultiplied_ = false;
+    if (!surface_) {
+        SDL_BlendMode pm = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        premultiplied_ = SDL_SetTextureBlendMode(texture_, pm) == 0;
+    }
+    if (!premultiplied_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     if (!surface_) clear({0, 0, double(w_), double(h_)});  // a new target's content is undefined
 }
 
@@ -128,6 +137,9 @@ void SdlRenderer::beginFrame(int, int) {
 
 void SdlRenderer::appendQuad(const Quad& q) {
     SDL_Color c{byte(q.color.r), byte(q.color.g), byte(q.color.b), byte(q.color.a)};
+    if (q.texture && static_cast<const SdlTexture*>(q.texture)->premultiplied()) {
+        c = {byte(q.color.r * q.color.a), byte(q.color.g * q.color.a), byte(q.color.b * q.color.a), c.a};
+    }
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     if (q.texture) {
         float tw = float(q.texture->width()), th = float(q.texture->height());

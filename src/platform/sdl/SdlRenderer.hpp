@@ -29,6 +29,8 @@ public:
     bool disposed() const override { return disposed_; }
 
     SDL_Texture* handle() const { return texture_; }
+    /// Painted textures hold premultiplied colour when the renderer can blend it.
+    bool premultiplied() const { return premultiplied_; }
     /// Builds the GPU texture again: pictures from their pixels, painted textures blank.
     void recreate();
 
@@ -39,6 +41,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int w_, h_;
     bool disposed_ = false;
+    bool premultiplied_ = false;
 };
 
 /// Draws every quad through SDL_RenderGeometry, batching neighbours that share a texture.
