@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Main.hpp"
+#include "Config.hpp"
 #include "SoundManager.hpp"
 #include "core/Game.hpp"
 #include "core/SpriteSyncer.hpp"
@@ -13,6 +14,7 @@
 #include "core/components/GuardComponent.hpp"
 #include "core/components/LayerComponent.hpp"
 #include "core/components/TrampolineComponent.hpp"
+#include "core/process/PhysicsDebugDraw.hpp"
 #include "data/BodyData.hpp"
 #include "data/BodyRecord.hpp"
 #include "data/LevelTable.hpp"
@@ -201,6 +203,7 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
     }
     handleNails(nailList);
     addLayer(system, "heroLayer", static_cast<std::int32_t>(layout.layers.size()) + 1);
+    if (Config::debugPhysics) system.addEntity(PhysicsDebugDraw::makeEntity());
 }
 
 void LevelLoader::handleAnim(plat::Sprite& sprite, ObjectType kind, const std::string& name) {
