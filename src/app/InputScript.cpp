@@ -1,5 +1,7 @@
 #include "InputScript.hpp"
 
+#include "Options.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -55,7 +57,7 @@ InputEvent parseLine(const std::vector<std::string>& w) {
         e.kind = InputEvent::Kind::Resize;
         e.width = number<int>(w[2], "width");
         e.height = number<int>(w[3], "height");
-        if (e.width < 1 || e.height < 1 || e.width > 16384 || e.height > 16384)
+        if (e.width < 1 || e.height < 1 || e.width > maxStageSide || e.height > maxStageSide)
             throw std::invalid_argument("size " + w[2] + "x" + w[3] + " is out of range");
     } else if (kind == "hide" || kind == "show" || kind == "fullscreen") {
         want(0);

@@ -62,8 +62,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             auto x = v.find('x');
             if (x == std::string::npos) throw UsageError("--size wants WxH, not \"" + v + "\"");
-            o.width = boundedInt("--size", v.substr(0, x), 1, 16384);
-            o.height = boundedInt("--size", v.substr(x + 1), 1, 16384);
+            o.width = boundedInt("--size", v.substr(0, x), 1, maxStageSide);
+            o.height = boundedInt("--size", v.substr(x + 1), 1, maxStageSide);
         } else if (a == "--seconds") {
             o.seconds = seconds(a, value());
         } else if (a == "--screenshot") {

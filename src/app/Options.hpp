@@ -17,6 +17,9 @@ struct Screenshot {
     std::filesystem::path file;
 };
 
+/// Largest stage side accepted, in pixels (a headless screen of 8192 x 8192 takes 256 MiB).
+constexpr int maxStageSide = 8192;
+
 struct Options {
     bool headless = false;
     int width = 960, height = 640;

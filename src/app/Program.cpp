@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "DemoScene.hpp"
-#include "Main.hpp"
 #include "InputScript.hpp"
+#include "Main.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Services.hpp"
 #include "platform/Storage.hpp"
@@ -23,7 +23,8 @@ namespace {
 
 // The scene the program starts with.
 void startScene(const AppContext& c) {
-    Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level, c.debugPhysics});
+    Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level,
+                c.debugPhysics});
 }
 
 std::filesystem::path programDir(const std::string& argv0) {

@@ -10,14 +10,13 @@ Texture::Texture(std::shared_ptr<TextureResource> resource, std::string name)
     if (resource_) w_ = resource_->width(), h_ = resource_->height();
 }
 
-Texture::Texture(std::shared_ptr<TextureResource> r, std::string name, int x, int y, int w, int h,
-                 bool isView)
-    : resource_(std::move(r)), name_(std::move(name)), x_(x), y_(y), w_(w), h_(h), view_(isView) {}
+Texture::Texture(ViewToken, std::shared_ptr<TextureResource> r, std::string name, int x, int y, int w, int h)
+    : resource_(std::move(r)), name_(std::move(name)), x_(x), y_(y), w_(w), h_(h), view_(true) {}
 
 std::shared_ptr<Texture> Texture::sub(int x, int y, int w, int h) const {
     int l = std::clamp(x, 0, w_), t = std::clamp(y, 0, h_);
     int r = std::clamp(x + std::max(w, 0), 0, w_), b = std::clamp(y + std::max(h, 0), 0, h_);
-    return std::shared_ptr<Texture>(new Texture(resource_, name_, x_ + l, y_ + t, r - l, b - t, true));
+    return std::make_shared<Texture>(ViewToken{}, resource_, name_, x_ + l, y_ + t, r - l, b - t);
 }
 
 void Texture::dispose() {

@@ -9,9 +9,13 @@ namespace plat {
 /// A picture, or a rectangle of one (a view sharing its pixels). Sprites never dispose the
 /// textures they show; drawing a disposed texture draws nothing.
 class Texture {
+    struct ViewToken {};
+
 public:
     /// The whole of a backend texture.
     explicit Texture(std::shared_ptr<TextureResource> resource, std::string name = {});
+    /// A view; made by sub().
+    Texture(ViewToken, std::shared_ptr<TextureResource> r, std::string name, int x, int y, int w, int h);
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -36,7 +40,6 @@ public:
     Rect region() const { return {double(x_), double(y_), double(w_), double(h_)}; }
 
 private:
-    Texture(std::shared_ptr<TextureResource> r, std::string name, int x, int y, int w, int h, bool isView);
     void paint(const Quad& q);
 
     std::shared_ptr<TextureResource> resource_;

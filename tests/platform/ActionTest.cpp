@@ -187,3 +187,27 @@ TEST(Script, ButtonPulseTimeline) {
         EXPECT_TRUE(script.runner.idle());
     }
 }
+
+// A pan: the runner sits on the view, the moved scene below it. The call after the tween runs in
+// the frame after the one in which the value arrived, before the scene's own update.
+TEST(Script, CallAfterATweenRunsInTheFrameAfterTheValueArrives) {
+    headless::Harness h;
+    auto view = Node::make("view");
+    view->emplace<Sprite>();
+    auto& script = Script::of(*view);
+    auto scene = Node::make("scene");
+    auto container = scene->emplace<Sprite>();
+    container->setXY(100, 0);
+    view->addChild(scene);
+    h.engine().root().addChild(view);
+
+    int arrivedIn = -1, calledIn = -1, frame = 0;
+    container->x.changed.connect([&](double now, double) {
+        if (now == 0) arrivedIn = frame;
+    });
+    script.run(sequence(tweenTo(ref(container, container->x), 0, 0.25, ease::quadInOut),
+                        call([&] { calledIn = frame; })));
+    for (frame = 1; frame <= 20 && calledIn < 0; ++frame) h.frame(1.0 / 16);
+    EXPECT_EQ(arrivedIn, 4);  // four frames of 1/16 s
+    EXPECT_EQ(calledIn, 5);
+}

@@ -10,14 +10,19 @@
 class Entity;
 struct BodyComponent;
 
+namespace plat {
+class Playback;
+}
+
 /// Named values of one physics body. Fields are filled by whoever writes them first.
 struct BodyRecord {
     Entity* entity = nullptr;                // holds the body's BodyComponent; not owned
     BodyComponent* bodyComponent = nullptr;  // not owned
     double oldX = 0;                         // pose before the last physics step
     double oldY = 0;
-    double oldRotation = 0;              // radians
-    std::optional<double> oldVelocityY;  // unset until the nail creak first tests the body
+    double oldRotation = 0;                        // radians
+    std::optional<double> oldVelocityY;            // unset until the nail creak first tests the body
+    std::shared_ptr<plat::Playback> rollingSound;  // a side barrel's rolling loop, while it rolls
 };
 
 /// The value hung on each pivot joint a nail makes.

@@ -1,11 +1,19 @@
 #pragma once
 // Builds a level's entities, bodies, nails, guards and trampolines from the level table.
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "data/SceneLayout.hpp"
 
 class System;
+struct BodyComponent;
+
+namespace plat {
+class AnimationSprite;
+class Sprite;
+}  // namespace plat
 
 class LevelLoader {
 public:
@@ -15,9 +23,31 @@ public:
     /// A number outside the table throws std::runtime_error and changes nothing.
     static void loadLevel(System& system, int levelNumber);
 
+    /// The animation rule of an item's sprite: treasure idles between random waits,
+    /// every other animation stands paused on its first frame; stills are left alone.
+    static void handleAnim(plat::Sprite& sprite, ObjectType kind, const std::string& name);
+    /// Rewinds and pauses the animation, then lets it play after minimum + r * range
+    /// seconds (r uniform in [0, 1)), on its node's action runner.
+    static void randomDelay(plat::AnimationSprite& mc, double minimum, double range);
+
     /// Reads the built-in level table into `levels` once; later calls do nothing. A
     /// damaged table throws std::runtime_error naming the level, layer and item.
     static void loadLevelTable();
+
+    /// Body builders of one level item; each returns a component whose body is not yet
+    /// in the space (it enters when its entity joins the System). They need
+    /// PhysicsProcess::space and the body catalogue.
+    /// A solid item of a kind with catalogue shapes; dynamic bodies are re-centred on
+    /// their centre of mass, with the sprite `offset` that keeps the art in place.
+    static std::shared_ptr<BodyComponent> prepareBody(const LayoutItem& item);
+    /// A nail: a static 30 x 30 sensor square centred on (x, y).
+    static std::shared_ptr<BodyComponent> prepareNail(double x, double y);
+    /// A trampoline's sensor strip, tilted for the angled kind.
+    static std::shared_ptr<BodyComponent> getTrampolineBody(const LayoutItem& item);
+    /// Pins, for each nail in order, every movable body with a solid shape under its point.
+    static void handleNails(const std::vector<BodyComponent*>& nailList);
+    /// Locks a guard's rotation and pins it at its centre of mass, in the space at once.
+    static void pinGuard(BodyComponent& guard);
 
     static inline std::vector<SceneLayout> levels;  // level n at n - 1
     static inline int lastLevel = 0;                // the level last loaded; 0 before the first
