@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelSymbols.hpp"
 #include "Main.hpp"
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
@@ -125,13 +126,14 @@ inline Pack writePack(const std::filesystem::path& root, const std::map<std::str
     return pack;
 }
 
-/// What start-up reads of the pack, with plain pictures and silent sounds.
+/// What start-up and level 1 read of the pack, with plain pictures and silent sounds.
 inline std::map<std::string, std::string> startupFiles() {
-    AnimationData box{"items.Box", 1, {{0, 0, 20, 20, -10, -10}}};
-    AnimationData idle{"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}};
-    return {
+    std::vector<AnimationData> symbols = levelSymbols(1);
+    symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
+    symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
+    std::map<std::string, std::string> files = {
         {"spritesheet1.png", png(64, 32, 0x996633)},
-        {"spritesheet.dat", sheetFile({{"spritesheet1", {box, idle}}})},
+        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}})},
         {"background.png", png(4, 4, 0x3399ff)},
         {"VoskGames_brand.png", png(60, 40, 0xff8800)},
         {"QuadrelGamesSplash.png", png(50, 50, 0x22aa44)},
@@ -139,10 +141,18 @@ inline std::map<std::string, std::string> startupFiles() {
                          "scale": 0.75, "align": "left"}}})"},
         {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .wav", wav(2)},
         {"sound/MUSIC/ZUB2 - Background Music_2_LOOP .wav", wav(1)},
-        {"sound/SFX/ZUB2 - Forest Noises Background SHORT LOOP.wav", wav(1)},
-        {"sound/SFX/ZUB2 - Mouse Click.wav", wav(0.1)},
-        {"sound/SFX/ZUB2 - Level Change Harp Effect.wav", wav(0.1)},
     };
+    for (const char* effect :
+         {"Bar Squeek_1", "Bar Squeek_2", "Barrel Rotating FX", "Chest Open", "Chest Treasure", "Guard HIT",
+          "Hero Footstep_1", "Hero Footstep_2", "Hero Footstep_3", "Hero Jump", "Hero Pick Up Object",
+          "Level Change Harp Effect", "Level Select Barrels Rotating FX", "Mouse Click", "Object Disappear",
+          "Rebound", "Score Screen PERFECT", "Score Screen Star_1", "Score Screen Star_2", "Score Screen Star_3",
+          "Score Screening FX", "Start Screen Text FX", "Surface GRASS", "Surface HARD", "Surface WOOD",
+          "Swoosh IN for Barrels", "Swoosh OUT for Barrels", "TAP SCREEN", "White Hand Appears"}) {
+        files[std::string("sound/SFX/ZUB2 - ") + effect + ".wav"] = wav(0.1);
+    }
+    files["sound/SFX/ZUB2 - Forest Noises Background SHORT LOOP.wav"] = wav(1);
+    return files;
 }
 
 /// The game's start-up over the headless engine, with recording services and memory storage.

@@ -122,13 +122,14 @@ TEST_F(GameTest, TheNextLevelDropsTheOldOneAfterItsPanLastAddedFirst) {
     Game::system->addEntity(item);
     const auto old = Game::system->getAllEntities();
     const auto oldScene = g().currentDisplay;
-    ASSERT_EQ(old.size(), 3u);  // scene, rules, item
+    ASSERT_EQ(old.back(), item);
+    ASSERT_GE(old.size(), 3u);  // the scene, level 1's entities, the rules, the item
 
     // Leaving through the menu first: play stops, the level stays.
     Game::set_running(false);
     PhysicsProcess::set_simulate(false);
     game.run(0.5);
-    EXPECT_EQ(Game::system->getAllEntities().size(), 3u);
+    EXPECT_EQ(Game::system->getAllEntities(), old);
 
     g().transitionToLevel(1);
     EXPECT_EQ(item->getComponent<BodyComponent>(), nullptr);  // bodies leave at once
@@ -140,13 +141,12 @@ TEST_F(GameTest, TheNextLevelDropsTheOldOneAfterItsPanLastAddedFirst) {
     EXPECT_EQ(Main::view->children().back(), g().hud->entity);
 
     game.frame();  // the pan completes after this frame's steps
-    ASSERT_EQ(Game::system->entitiesToRemove.size(), 3u);
-    EXPECT_EQ(Game::system->entitiesToRemove[0], old[2]);
-    EXPECT_EQ(Game::system->entitiesToRemove[1], old[1]);
-    EXPECT_EQ(Game::system->entitiesToRemove[2], old[0]);
+    const auto& queued = Game::system->entitiesToRemove;
+    EXPECT_TRUE(std::equal(queued.begin(), queued.end(), old.rbegin(), old.rend()));
     EXPECT_EQ(oldScene->displayEntity->parent(), Main::view.get());
     game.frame();  // the next step applies them
     for (const auto& e : old) EXPECT_EQ(e->system, nullptr);
+    EXPECT_EQ(Game::system->getAllEntities().front()->getComponent<DisplayComponent>(), g().currentDisplay);
     EXPECT_EQ(oldScene->displayEntity->parent(), nullptr);
     EXPECT_EQ(rulesEntities(), 1u);
 }

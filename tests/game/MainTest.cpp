@@ -248,3 +248,41 @@ TEST(Main, StartUpScreenshots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWithThePack, StartUpScreenshotsAtEveryScreenShape) {
+    const std::filesystem::path build = std::getenv("GAME_BUILD_DIR") ? std::getenv("GAME_BUILD_DIR") : ".";
+    const fixture::Pack pack{build / "assets" / "game-assets", build / "assets" / "game-assets.list.json"};
+    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+    const auto dir = build / "screenshots";
+    std::filesystem::create_directories(dir);
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape s :
+         {Shape{960, 640}, Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}, Shape{1080, 2340}}) {
+        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+        SCOPED_TRACE(size);
+        GameHarness game({.width = s.w, .height = s.h, .pack = pack});
+        game.start();
+        game.load();
+        double t = 1.0 / 64;
+        for (double at : {1.0, 2.5, 4.5}) {
+            for (; t < at - 1.0 / 64 - 1e-9; t += 1.0 / 64) game.frame();
+            const auto shot = game.drawnFrame();
+            t += 1.0 / 64;
+            game.harness.saveScreenshot(
+                (dir / ("startup-" + size + "-" + std::to_string(int(at * 10)) + ".png")).string());
+            const std::uint32_t corner = rgbAt(shot, 2, s.h - 3);
+            if (at == 2.5) {
+                EXPECT_EQ(corner, 0u);  // the black cover around the logo
+            } else if (at == 4.5) {
+                EXPECT_NE(corner, 0u);  // gone, the picture behind it shows
+            }
+        }
+        EXPECT_NE(Game::instance, nullptr);
+    }
+}
+
+}  // namespace

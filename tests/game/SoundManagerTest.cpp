@@ -21,10 +21,19 @@ protected:
         game.start();
         game.load();  // the game is started, sound is initialised
     }
+    // The music and the ambience started so far; the level's own effects left out.
     std::vector<std::string> started() const {
         std::vector<std::string> names;
-        for (const auto& s : game.audio.started()) names.push_back(s.sound);
+        for (const auto& s : game.audio.started()) {
+            if (s.sound.rfind("sound/MUSIC/", 0) == 0 || s.sound == forest) names.push_back(s.sound);
+        }
         return names;
+    }
+    std::string lastEffect() const {
+        for (auto it = game.audio.started().rbegin(); it != game.audio.started().rend(); ++it) {
+            if (it->sound.rfind("sound/SFX/", 0) == 0 && it->sound != forest) return it->sound;
+        }
+        return {};
     }
     double ambience() const {
         const auto& easer = SoundManager::backgroundEaser;
@@ -42,6 +51,7 @@ protected:
 TEST_F(SoundManagerTest, TheIntroPlaysOnceThenTheLoop) {
     EXPECT_EQ(started(), (std::vector<std::string>{intro, forest}));
     EXPECT_EQ(game.audio.started()[1].volume, 0);
+    EXPECT_EQ(lastEffect(), "sound/SFX/ZUB2 - Level Change Harp Effect");
     const double first = ambience();  // one frame has passed since the start
     game.run(0.5);
     EXPECT_NEAR(ambience(), first + 0.5, 1e-9);
@@ -88,11 +98,11 @@ TEST_F(SoundManagerTest, SettingTheValueMusicAlreadyHasStartsNothing) {
 
 TEST_F(SoundManagerTest, EffectsPlayOnlyWhileSwitchedOn) {
     SoundManager::play("sound/SFX/ZUB2 - Mouse Click");
-    EXPECT_EQ(started().back(), "sound/SFX/ZUB2 - Mouse Click");
+    EXPECT_EQ(lastEffect(), "sound/SFX/ZUB2 - Mouse Click");
     SoundManager::sfxEnabled = false;
-    const auto before = started().size();
+    const auto before = game.audio.started().size();
     SoundManager::play("sound/SFX/ZUB2 - Mouse Click");
-    EXPECT_EQ(started().size(), before);
+    EXPECT_EQ(game.audio.started().size(), before);
     EXPECT_NE(SoundManager::musicPlayback, nullptr);
     EXPECT_NE(SoundManager::backgroundEaser->playback, nullptr);
 }
