@@ -3,6 +3,7 @@
 //   assetgen PACK_DIR                      write the whole pack into PACK_DIR (emptied first)
 //   assetgen [PACK_DIR] --contact-sheet FILE [--filter TEXT] [--zoom Z]
 //                                          also write a labelled overview of every symbol
+//   assetgen --preview SCENE FILE          a scene made of the symbols: title, level or castle
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,17 +13,21 @@
 
 #include "ContactSheet.hpp"
 #include "Pack.hpp"
+#include "Preview.hpp"
 
 namespace {
 
 void usage() {
-    std::cerr << "usage: assetgen [PACK_DIR] [--contact-sheet FILE [--filter TEXT] [--zoom Z]]\n";
+    std::cerr << "usage: assetgen [PACK_DIR] [--contact-sheet FILE [--filter TEXT] [--zoom Z]]"
+                 " [--preview title|level|castle FILE [--region X Y W H]]\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path packDir, contactFile;
+    std::filesystem::path packDir, contactFile, previewFile;
+    std::string previewScene;
+    Region region;
     ContactSheetOptions contact;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -33,7 +38,12 @@ int main(int argc, char** argv) {
         try {
             if (arg == "--contact-sheet")
                 contactFile = value();
-            else if (arg == "--filter")
+            else if (arg == "--preview") {
+                previewScene = value();
+                previewFile = value();
+            } else if (arg == "--region") {
+                region = {std::stod(value()), std::stod(value()), std::stod(value()), std::stod(value())};
+            } else if (arg == "--filter")
                 contact.filter = value();
             else if (arg == "--zoom")
                 contact.zoom = std::stod(value());
@@ -50,7 +60,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (packDir.empty() && contactFile.empty()) {
+    if (packDir.empty() && contactFile.empty() && previewFile.empty()) {
         usage();
         return 2;
     }
@@ -63,6 +73,7 @@ int main(int argc, char** argv) {
         if (!packDir.empty()) writePack(pack, packDir);
         if (!contactFile.empty())
             writeContactSheet({{"", &pack.main}, {"blurred", &pack.blurred}}, contactFile, contact);
+        if (!previewFile.empty()) writePreview(pack.main, previewScene, previewFile, contact.zoom, region);
     } catch (const std::exception& e) {
         std::cerr << "assetgen: " << e.what() << "\n";
         return 1;

@@ -74,8 +74,15 @@ void writeSheets(const Library& library, const std::filesystem::path& dir, const
 }
 
 void writePack(const Pack& pack, const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    // The folder is emptied first, so no file of an older pack stays listed; a folder that holds
+    // something else than a pack is left alone.
+    namespace fs = std::filesystem;
+    if (fs::exists(dir)) {
+        if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
+        if (!fs::is_empty(dir) && !fs::exists(dir / "spritesheet.dat"))
+            throw std::runtime_error(dir.string() + " holds files that are not an asset pack; not emptying it");
+        fs::remove_all(dir);
+    }
     std::filesystem::create_directories(dir / "blurred-background");
     writeSheets(pack.main, dir, "spritesheet.dat");
     writeSheets(pack.blurred, dir / "blurred-background", "spritesheet.dat");

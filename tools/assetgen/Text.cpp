@@ -56,8 +56,12 @@ public:
         if (FT_Init_FreeType(&library_)) throw std::runtime_error("cannot start FreeType");
     }
     ~Fonts() {
+        // FreeType faces go with the last reference to their cairo faces, which cairo's caches
+        // hold until they are reset; fontconfig's own data is released last.
         for (auto& [face, entry] : faces_) cairo_font_face_destroy(entry.cairoFace);
-        // FreeType faces are released with the cairo faces that reference them.
+        cairo_debug_reset_static_data();
+        FT_Done_FreeType(library_);
+        FcFini();
     }
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;

@@ -16,7 +16,7 @@ constexpr double limbInk = 1.7;
 
 const Rgb skin = hex(0xf6c7a1), hair = hex(0xd9782b), tunic = hex(0x5aae3f), tunicShade = hex(0x3f8a2d),
           tunicLight = hex(0x86d35c), hood = hex(0x3b7a2e), pants = hex(0x8b6a46), boots = hex(0x5c3620),
-          belt = hex(0x6b3f22), quiver = hex(0x95562b), feather = hex(0xd8443a);
+          belt = hex(0x6b3f22), quiver = hex(0x7c3a24), feather = hex(0xd8443a);
 
 /// Everything that moves, in feet coordinates (feet point at (0, 0), y down).
 struct Pose {
@@ -109,19 +109,19 @@ void arm(cairo_t* cr, Vec shoulder, Vec handTarget, bool nearSide, bool fist) {
 void backGear(cairo_t* cr) {
     // Bow slung across the back, then the quiver over it, in torso coordinates (hip at origin).
     cairo_new_path(cr);
-    cairo_move_to(cr, -2, -33);
-    cairo_curve_to(cr, -19, -24, -19, -4, -5, 6);
+    cairo_move_to(cr, -1, -34);
+    cairo_curve_to(cr, -17, -26, -17, -2, -4, 6);
     setColor(cr, pal::ink);
-    cairo_set_line_width(cr, 4.6);
+    cairo_set_line_width(cr, 3.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke_preserve(cr);
-    setColor(cr, hex(0xb0713a));
-    cairo_set_line_width(cr, 2.2);
+    setColor(cr, hex(0xd49a55));
+    cairo_set_line_width(cr, 1.8);
     cairo_stroke(cr);
-    cairo_move_to(cr, -2, -33);
-    cairo_line_to(cr, -5, 6);
-    setColor(cr, pal::cream.shade);
-    cairo_set_line_width(cr, 0.8);
+    cairo_move_to(cr, -1, -34);
+    cairo_line_to(cr, -4, 6);
+    setColor(cr, pal::cream.base);
+    cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
     cairo_save(cr);
     cairo_translate(cr, -9, -17);

@@ -279,8 +279,8 @@ void lettering(cairo_t* cr, const std::string& text, double x, double y, double 
 }
 
 void levelNumber(cairo_t* cr, int n) {
-    useFace(cr, Face::SansBold, 25);
-    lettering(cr, std::to_string(n), 0, 0, 2.1, pal::cream);
+    useFace(cr, Face::SansBold, 22);
+    lettering(cr, std::to_string(n), 0, 0, 2.0, pal::cream);
 }
 
 void title(cairo_t* cr) {
@@ -370,28 +370,29 @@ void hand(cairo_t* cr, double press) {
     cairo_translate(cr, 0, -press * 4);
     const Material glove{hex(0xffffff), hex(0xd8dce6), hex(0xffffff)};
     const double tip = -reachLen + 0.5;
-    auto finger = [=](cairo_t* c) { roundedRectPath(c, -4.2, tip, 8.4, 26, 4.2); };
-    auto palm = [=](cairo_t* c) {
-        cairo_new_path(c);
-        cairo_move_to(c, -4, tip + 18);
-        cairo_curve_to(c, -12, tip + 16, -16, tip + 22, -15, tip + 30);
-        cairo_curve_to(c, -14, tip + 38, -8, tip + 42, 0, tip + 42);
-        cairo_curve_to(c, 9, tip + 42, 14, tip + 37, 14, tip + 28);
-        cairo_curve_to(c, 14, tip + 21, 10, tip + 17, 4, tip + 18);
-        cairo_close_path(c);
+    auto finger = [=](cairo_t* c) { roundedRectPath(c, -4.2, tip, 8.4, 24, 4.2); };
+    auto fist = [=](cairo_t* c) { roundedRectPath(c, -6.5, tip + 15, 20, 21, 7); };
+    auto thumb = [=](cairo_t* c) {
+        cairo_save(c);
+        cairo_translate(c, -8, tip + 27);
+        cairo_rotate(c, -0.5);
+        roundedRectPath(c, -4.5, -8, 9, 15, 4.5);
+        cairo_restore(c);
     };
-    auto thumb = [=](cairo_t* c) { roundedRectPath(c, -17, tip + 20, 7, 15, 3.5); };
-    auto cuff = [=](cairo_t* c) { roundedRectPath(c, -10, tip + 40, 21, 8, 3); };
-    for (const PathFn& part : {PathFn(thumb), PathFn(palm), PathFn(finger)}) {
+    auto cuff = [=](cairo_t* c) { roundedRectPath(c, -7.5, tip + 34, 21, 8, 3); };
+    for (const PathFn& part : {PathFn(thumb), PathFn(fist), PathFn(finger)}) {
         celFill(cr, part, glove, 2.2, 0);
         ink(cr, part, 2.2);
     }
-    // Curled fingers.
-    for (int i = 0; i < 3; ++i) {
-        auto knuckle = [=](cairo_t* c) { roundedRectPath(c, 3 + i * 0.8, tip + 19 + i * 6.2, 12, 6.5, 3.2); };
-        celFill(cr, knuckle, glove, 1.6, 0);
-        ink(cr, knuckle, 1.8);
+    // Creases of the curled fingers.
+    for (int i = 0; i < 2; ++i) {
+        cairo_move_to(cr, 5, tip + 21.5 + i * 6);
+        cairo_line_to(cr, 13, tip + 21.5 + i * 6);
     }
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
     celFill(cr, cuff, glove, 1.6, 0);
     ink(cr, cuff, 2.2);
     cairo_restore(cr);

@@ -487,7 +487,18 @@ std::vector<Piece> outdoorPieces() {
     p.push_back({"House", {-80, -104, 80, 110}, house});
     const char* castles[] = {"CastleBackground", "CastleBackground2", "CastleBackground3", "CastleBackground4"};
     for (int i = 0; i < 4; ++i)
-        p.push_back({castles[i], {-84, -150, 84, 102}, [i](cairo_t* cr) { distantCastle(cr, i == 3 ? 0 : (i == 0 ? 3 : i)); }});
+        p.push_back({castles[i], {-84, -150, 84, 102}, [i](cairo_t* cr) {
+                         // Far away: lighter and bluer than what stands in front of it.
+                         cairo_push_group(cr);
+                         distantCastle(cr, i == 3 ? 0 : (i == 0 ? 3 : i));
+                         cairo_pattern_t* castle = cairo_pop_group(cr);
+                         cairo_set_source(cr, castle);
+                         cairo_paint(cr);
+                         cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+                         setColor(cr, pal::sky, 0.32);
+                         cairo_mask(cr, castle);
+                         cairo_pattern_destroy(castle);
+                     }});
     p.push_back({"Banner", {-6, -52, 38, 48}, banner});
     p.push_back({"BackgroundTree1", treeBox, [](cairo_t* cr) { roundTree(cr, 181, -70, 66, 16, foliage); }});
     p.push_back({"BackgroundTree2", treeBox, [](cairo_t* cr) { pineTree(cr); }});

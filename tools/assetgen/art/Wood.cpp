@@ -182,16 +182,16 @@ void plank(cairo_t* cr, double len, int style) {
 
 void woodenNail(cairo_t* cr) {
     // A peg driven in at the anchor, seen end-on.
-    auto head = [](cairo_t* c) { circlePath(c, 0, 0, 8.5); };
-    celFill(cr, head, pal::woodDark, 2.2, 1.8);
-    auto face = [](cairo_t* c) { circlePath(c, -0.4, -0.4, 5.2); };
+    auto head = [](cairo_t* c) { circlePath(c, 0, 0, 10.5); };
+    celFill(cr, head, pal::woodDark, 2.6, 2.0);
+    auto face = [](cairo_t* c) { circlePath(c, -0.5, -0.5, 6.6); };
     celFill(cr, face, pal::woodPale, 1.2, 0.8);
     // End grain rings.
-    circlePath(cr, -0.4, -0.4, 2.8);
+    circlePath(cr, -0.5, -0.5, 3.6);
     setColor(cr, pal::wood.shade, 0.8);
-    cairo_set_line_width(cr, 0.8);
+    cairo_set_line_width(cr, 0.9);
     cairo_stroke(cr);
-    circlePath(cr, -0.4, -0.4, 0.9);
+    circlePath(cr, -0.5, -0.5, 1.2);
     cairo_fill(cr);
     ink(cr, face, 0.9, pal::woodDark.shade);
     inkInside(cr, head, 1.9);
@@ -200,16 +200,16 @@ void woodenNail(cairo_t* cr) {
 void metalNail(cairo_t* cr) {
     // A bolt head: hexagon with a cross slot.
     std::vector<OutlinePoint> hexagon;
-    for (int i = 0; i < 6; ++i) hexagon.push_back({8.2 * std::cos(i * pi / 3 + pi / 6), 8.2 * std::sin(i * pi / 3 + pi / 6)});
+    for (int i = 0; i < 6; ++i) hexagon.push_back({10 * std::cos(i * pi / 3 + pi / 6), 10 * std::sin(i * pi / 3 + pi / 6)});
     auto shape = [&](cairo_t* c) { roundedPolygonPath(c, hexagon, 1.5); };
     celFill(cr, shape, pal::metal, 2.2, 1.8);
-    auto dome = [](cairo_t* c) { circlePath(c, 0, 0, 4.6); };
+    auto dome = [](cairo_t* c) { circlePath(c, 0, 0, 5.6); };
     celFill(cr, dome, pal::metal, 1.4, 1.0);
     ink(cr, dome, 0.9, pal::iron.shade);
-    cairo_move_to(cr, -3.2, 0);
-    cairo_line_to(cr, 3.2, 0);
-    cairo_move_to(cr, 0, -3.2);
-    cairo_line_to(cr, 0, 3.2);
+    cairo_move_to(cr, -3.8, 0);
+    cairo_line_to(cr, 3.8, 0);
+    cairo_move_to(cr, 0, -3.8);
+    cairo_line_to(cr, 0, 3.8);
     setColor(cr, pal::iron.shade);
     cairo_set_line_width(cr, 1.4);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -220,10 +220,10 @@ void metalNail(cairo_t* cr) {
 Symbol nailClip() {
     // The peg pops out towards the viewer and fades; the last frame is empty.
     const int frames = 8;
-    return animation("WoodenNail", hiRes, {-16, -16, 16, 16}, frames, [=](cairo_t* cr, int f) {
+    return animation("WoodenNail", hiRes, {-19, -22, 19, 19}, frames, [=](cairo_t* cr, int f) {
         const double t = static_cast<double>(f) / (frames - 1);
         if (f == frames - 1) return;
-        const double s = 1 + 0.55 * smoothstep(t / 0.8);
+        const double s = 1 + 0.4 * smoothstep(t / 0.8);
         const double a = 1 - smoothstep((t - 0.25) / 0.6);
         cairo_save(cr);
         cairo_translate(cr, 0, -4 * t);
@@ -234,7 +234,7 @@ Symbol nailClip() {
         cairo_paint_with_alpha(cr, a);
         cairo_restore(cr);
         if (f > 0) {
-            circlePath(cr, 0, 0, 8 + 6 * t);
+            circlePath(cr, 0, 0, 10 + 6 * t);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.8 * (1 - t));
             cairo_set_line_width(cr, 2 * (1 - t) + 0.5);
             cairo_stroke(cr);
@@ -350,7 +350,7 @@ void drawWoodenPieces(Library& lib) {
     lib.add(vanishClip("SwingingDoor", 80, 6, [](cairo_t* cr) { plank(cr, 160, 0); }));
     lib.add(vanishClip("SwingingDoorWoodLong", 117, 6, [](cairo_t* cr) { plank(cr, 234, 0); }));
     lib.add(nailClip());
-    lib.add(still("MetalNail", hiRes, {-10, -10, 10, 10}, metalNail));
+    lib.add(still("MetalNail", hiRes, {-12, -12, 12, 12}, metalNail));
     const int bounceFrames = 12;
     lib.add(animation("Trampoline", hiRes, {-31, -26, 31, 14}, bounceFrames, [=](cairo_t* cr, int f) {
         trampoline(cr, f == 0 || f == bounceFrames - 1 ? 0 : bounce(static_cast<double>(f) / (bounceFrames - 1)));
