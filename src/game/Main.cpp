@@ -19,7 +19,6 @@
 #include "menu/TransitionManager.hpp"
 #include "platform/Action.hpp"
 #include "platform/Assets.hpp"
-#include "platform/Audio.hpp"
 #include "platform/BuildSettings.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Services.hpp"

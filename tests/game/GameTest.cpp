@@ -9,12 +9,15 @@
 #include "core/process/DisplayProcess.hpp"
 #include "core/process/GameLogic.hpp"
 #include "core/process/PhysicsProcess.hpp"
+#include "data/BodyRecord.hpp"
 #include "data/LevelLoader.hpp"
 #include "data/MyLibrary.hpp"
 #include "entity/System.hpp"
 #include "gui/HUD.hpp"
 #include "menu/TransitionManager.hpp"
 #include "physics/World.hpp"
+#include "platform/Assets.hpp"
+#include "platform/Audio.hpp"
 #include "platform/Sprite.hpp"
 
 namespace {
@@ -149,6 +152,24 @@ TEST_F(GameTest, TheNextLevelDropsTheOldOneAfterItsPanLastAddedFirst) {
     EXPECT_EQ(Game::system->getAllEntities().front()->getComponent<DisplayComponent>(), g().currentDisplay);
     EXPECT_EQ(oldScene->displayEntity->parent(), nullptr);
     EXPECT_EQ(rulesEntities(), 1u);
+}
+
+TEST_F(GameTest, SwitchingPlayOffSilencesTheRollingBarrelsAndOnStartsNone) {
+    auto barrel = std::make_shared<BodyComponent>(PhysicsProcess::space->createBody({}));
+    barrel->isSideBarrel = true;
+    auto entity = std::make_shared<Entity>();
+    entity->addComponent(barrel);
+    Game::system->addEntity(entity);
+    BodyRecord& record = bodyRecord(*barrel->body);
+    record.rollingSound = Main::audio->loop(Main::pack->sound("sound/SFX/ZUB2 - Barrel Rotating FX"), 1);
+    const auto rolling = record.rollingSound;
+    Game::set_running(false);
+    EXPECT_TRUE(rolling->complete.get());
+    EXPECT_EQ(record.rollingSound, nullptr);
+    const auto started = game.audio.started().size();
+    Game::set_running(true);
+    EXPECT_EQ(game.audio.started().size(), started);
+    EXPECT_EQ(record.rollingSound, nullptr);
 }
 
 }  // namespace

@@ -4,9 +4,24 @@
 
 #include <numbers>
 
+#include "LevelFixture.hpp"
+#include "Main.hpp"
 #include "PhysicsFixture.hpp"
+#include "core/Game.hpp"
+#include "core/SpriteSyncer.hpp"
+#include "core/components/GraphicsComponent.hpp"
+#include "core/components/GuardComponent.hpp"
+#include "core/components/LayerComponent.hpp"
+#include "core/components/TrampolineComponent.hpp"
+#include "core/process/PhysicsDebugDraw.hpp"
+#include "data/MyLibrary.hpp"
 #include "physics/Joint.hpp"
 #include "physics/World.hpp"
+#include "platform/Action.hpp"
+#include "platform/Movie.hpp"
+#include "platform/Node.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/headless/Harness.hpp"
 
 namespace {
 
@@ -230,4 +245,271 @@ TEST_F(LevelBodiesTest, TheGuardsPinHoldsItStillAndUpright) {
     EXPECT_EQ(bodyOf(guard).angle(), 0);
     EXPECT_NEAR(bodyOf(guard).position().x, start.x, 0.05);
     EXPECT_NEAR(bodyOf(guard).position().y, start.y, 0.05);
+}
+
+namespace {
+
+// Loads the test's own layouts in place of the table (put back afterwards).
+class LevelLoaderTest : public LevelFixture {
+protected:
+    void loadLayers(std::vector<LayoutLayer> layers, int times = 1) {
+        LevelLoader::levels = {SceneLayout{std::move(layers)}};
+        for (int i = 0; i < times; ++i) LevelLoader::loadLevel(system, 1);
+    }
+
+    static plat::Sprite& spriteOf(const std::shared_ptr<Entity>& e) {
+        return *e->getComponent<GraphicsComponent>()->mc->sprite();
+    }
+    static plat::AnimationSprite* clipOf(const std::shared_ptr<Entity>& e) {
+        return dynamic_cast<plat::AnimationSprite*>(&spriteOf(e));
+    }
+    // What the display frame does to an item's node.
+    static void frame(const std::shared_ptr<Entity>& e, double dt) {
+        for (const auto& c : e->getComponent<GraphicsComponent>()->mc->components()) c->onUpdate(dt);
+    }
+};
+
+LayoutItem powered(ObjectType type, const char* name, const char* powerY,
+                   std::optional<std::string> powerX = {}) {
+    LayoutItem it = item(type, name, 300, 300);
+    it.powerY = powerY;
+    it.powerX = std::move(powerX);
+    return it;
+}
+
+}  // namespace
+
+TEST_F(LevelLoaderTest, LayersAreNamedByIndexWithTheHeroLayerAboveThem) {
+    struct Case {
+        std::size_t layers;
+        int heroLayer;
+    };
+    for (const Case& c : {Case{1, 2}, Case{4, 5}}) {
+        SCOPED_TRACE(c.layers);
+        std::vector<LayoutLayer> layers;
+        for (std::size_t i = 0; i < c.layers; ++i)
+            layers.push_back({static_cast<int>(i), 1, {}});  // empty layers too
+        loadLayers(layers);
+        std::vector<std::pair<std::string, int>> found;
+        for (const auto& e : system.getAllEntities())
+            if (auto l = e->getComponent<LayerComponent>()) found.emplace_back(l->name, l->index);
+        ASSERT_EQ(found.size(), c.layers + 1);
+        for (std::size_t i = 0; i < c.layers; ++i)
+            EXPECT_EQ(found[i],
+                      (std::pair<std::string, int>{"layer" + std::to_string(i), static_cast<int>(i)}));
+        EXPECT_EQ(found.back(), (std::pair<std::string, int>{"heroLayer", c.heroLayer}));
+        for (const auto& e : system.getAllEntities()) system.removeEntity(*e);
+        system.run();
+    }
+}
+
+TEST_F(LevelLoaderTest, GroundIsFlooredForSpriteAndBodyOnEveryLoad) {
+    loadLayers({{0,
+                 1,
+                 {item(ObjectType::Ground, "GroundTile1", 12.7, 300.2),
+                  item(ObjectType::Ground, "GroundTileEdge", -0.5, 10)}}},
+               2);
+    const auto tiles = withGraphic("GroundTile1");
+    ASSERT_EQ(tiles.size(), 2u);  // loaded twice
+    for (const auto& t : tiles) {
+        EXPECT_EQ(spriteOf(t).x.get(), 12);
+        EXPECT_EQ(spriteOf(t).y.get(), 300);
+        EXPECT_TRUE(spriteOf(t).pixelSnapping);
+        EXPECT_NEAR(bodyOf(t).position().x, 12, 1e-4);
+        EXPECT_NEAR(bodyOf(t).position().y, 300, 1e-4);
+    }
+    EXPECT_EQ(spriteOf(withGraphic("GroundTileEdge")[0]).x.get(), -1);
+    EXPECT_EQ(LevelLoader::lastLevel, 1);
+}
+
+TEST_F(LevelLoaderTest, ItemsGetTheirSpriteBodyAndComponentsByKind) {
+    harness.random().script({0.5});  // the fruit's first wait
+    LayoutItem barrel = item(ObjectType::Removable, "BarrelSide", 100, 100, 0.8, 0.8);
+    loadLayers({{0,
+                 1,
+                 {item(ObjectType::Background, "House", 50, 60, 1, 1, 52.2), barrel,
+                  item(ObjectType::Collectible, "Fruit", 200, 100),
+                  item(ObjectType::Guard, "DeathKnightIdle", 400, 200, -1),
+                  item(ObjectType::WoodenNail, "WoodenNail", 200, 100),
+                  item(ObjectType::Static, "RockDecor", 500, 300),
+                  powered(ObjectType::Trampoline, "Trampoline", "450"),
+                  powered(ObjectType::TrampolineAngled, "TrampolineAngle", "300", "-250"),
+                  item(ObjectType::Ground, "CastleBlock3", 300, 380)}}});
+    const auto house = withGraphic("House")[0];
+    EXPECT_FALSE(house->getComponent<BodyComponent>());
+    EXPECT_TRUE(spriteOf(house).pixelSnapping);
+    EXPECT_EQ(spriteOf(house).rotation.get(), 52.2);
+    EXPECT_EQ(house->getComponent<GraphicsComponent>()->layerName, "layer0");
+
+    const auto side = withGraphic("BarrelSide")[0];
+    EXPECT_TRUE(side->getComponent<BodyComponent>()->isSideBarrel);
+    EXPECT_EQ(physics->sideBarrels.size(), 1u);
+    EXPECT_FALSE(spriteOf(side).pixelSnapping);
+    EXPECT_DOUBLE_EQ(spriteOf(side).scaleX.get(), 0.8);
+
+    const auto block = withGraphic("CastleBlock3")[0];
+    EXPECT_DOUBLE_EQ(spriteOf(block).scaleX.get(), 2);  // the symbol's own drawing scale, times the item's
+
+    // Only the sprites of moving items follow their bodies.
+    for (const char* name : {"BarrelSide", "Fruit"})
+        EXPECT_NE(withGraphic(name)[0]->getComponent<GraphicsComponent>()->mc->get<SpriteSyncer>(), nullptr)
+            << name;
+    for (const char* name : {"DeathKnightIdle", "WoodenNail", "RockDecor", "Trampoline", "CastleBlock3"})
+        EXPECT_EQ(withGraphic(name)[0]->getComponent<GraphicsComponent>()->mc->get<SpriteSyncer>(), nullptr)
+            << name;
+
+    const auto guard = withGraphic("DeathKnightIdle")[0];
+    EXPECT_TRUE(guard->getComponent<GuardComponent>());
+    EXPECT_TRUE(bodyOf(guard).fixedRotation());
+    EXPECT_EQ(bodyOf(guard).joints().size(), 1u);
+    EXPECT_FALSE(clipOf(guard)->paused);  // left playing as created
+
+    const auto nail = withGraphic("WoodenNail")[0];
+    EXPECT_EQ(nail->getComponent<BodyComponent>()->constraints.size(), 1u);  // pins the fruit
+    EXPECT_EQ(nail->getComponent<BodyComponent>()->type, ObjectType::WoodenNail);
+
+    const auto straight = withGraphic("Trampoline")[0]->getComponent<TrampolineComponent>();
+    EXPECT_EQ(straight->powerX, 0);
+    EXPECT_EQ(straight->powerY, 450);
+    const auto angled = withGraphic("TrampolineAngle")[0];
+    EXPECT_EQ(angled->getComponent<TrampolineComponent>()->powerX, -250);
+    EXPECT_EQ(angled->getComponent<TrampolineComponent>()->powerY, 300);
+    EXPECT_EQ(clipOf(angled)->speed, 1.3);
+
+    for (const auto& e : system.getAllEntities()) {
+        const auto bc = e->getComponent<BodyComponent>();
+        if (!bc) continue;
+        const BodyRecord* r = findBodyRecord(*bc->body);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->entity, e.get());
+        EXPECT_EQ(r->bodyComponent, bc.get());
+        EXPECT_TRUE(bc->body->inWorld());
+    }
+}
+
+TEST_F(LevelLoaderTest, AnimationsStandStillExceptIdlingTreasureAndGuards) {
+    loadLayers(
+        {{0,
+          1,
+          {item(ObjectType::WoodenNail, "WoodenNail", 20, 20), item(ObjectType::Removable, "Box", 100, 100),
+           item(ObjectType::Collectible, "TreasureChestOpened", 200, 100),
+           powered(ObjectType::Trampoline, "Trampoline", "500")}}});
+    for (const char* name : {"WoodenNail", "Box", "TreasureChestOpened", "Trampoline"}) {
+        SCOPED_TRACE(name);
+        plat::AnimationSprite* clip = clipOf(withGraphic(name)[0]);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->paused);
+        EXPECT_EQ(clip->position(), 0);
+    }
+}
+
+TEST_F(LevelLoaderTest, TreasureIdlesBetweenRandomWaits) {
+    harness.random().script({0.5, 0.25, 0.0});  // waits of 0 + 0.5 * 15, then 5 + 0.25 * 10, then 5
+    loadLayers({{0, 1, {item(ObjectType::Collectible, "Coin", 100, 100)}}});
+    const auto coin = withGraphic("Coin")[0];
+    plat::AnimationSprite& clip = *clipOf(coin);
+    EXPECT_TRUE(clip.paused);
+    EXPECT_EQ(clip.position(), 0);
+    // The times (in frames of 1/64 s) at which the clip starts and stops.
+    std::vector<std::pair<int, bool>> changes;
+    bool paused = clip.paused;
+    for (int f = 1; f <= 64 * 16; ++f) {
+        frame(coin, 1.0 / 64);
+        if (clip.paused != paused) changes.emplace_back(f, paused = clip.paused);
+    }
+    // Plays at 7.5 s for one pass of its two frames (1/15 s), waits 7.5 s, plays again.
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0], (std::pair<int, bool>{480, false}));
+    EXPECT_EQ(changes[1].second, true);
+    EXPECT_NEAR(changes[1].first - changes[0].first, 64.0 / 15, 1.5);
+    EXPECT_FALSE(changes[2].second);
+    EXPECT_NEAR(changes[2].first - changes[1].first, 480,
+                1);  // the wait starts within the frame the pass ends
+    EXPECT_EQ(changes[3].second, true);
+    EXPECT_EQ(clip.position(), 0);
+    EXPECT_EQ(harness.random().remaining(), 0u);
+}
+
+TEST_F(LevelLoaderTest, TorchesStartAtARandomPointAndSpeed) {
+    harness.random().script({0.5, 0.999});
+    loadLayers({{0, 1, {item(ObjectType::Background, "Torch", 100, 100)}}});
+    plat::AnimationSprite& torch = *clipOf(withGraphic("Torch")[0]);
+    EXPECT_DOUBLE_EQ(torch.position(), torch.duration() * 0.5);
+    EXPECT_NEAR(torch.speed, 0.9 + 0.3 * 0.999, 1e-12);
+    EXPECT_LT(torch.speed, 1.2);
+    EXPECT_FALSE(torch.paused);
+    EXPECT_FALSE(spriteOf(withGraphic("Torch")[0]).pixelSnapping);
+}
+
+TEST_F(LevelLoaderTest, LevelOneBuildsItsThirtyFiveItems) {
+    LevelLoader::levels = savedLevels;
+    harness.random().script({0.1, 0.2, 0.3});  // the fruits' first waits
+    LevelLoader::loadLevel(system, 1);
+    EXPECT_EQ(LevelLoader::lastLevel, 1);
+    EXPECT_EQ(system.getAllEntities().size(), 35u + 4 + 1);
+    EXPECT_EQ(physics->groundBodies.size(), 6u);
+    EXPECT_EQ(physics->collectibles.size(), 3u);
+    EXPECT_EQ(physics->nails.size(), 3u);
+    EXPECT_EQ(physics->dynamicBodies.size(), 7u);  // 2 guards, 2 boxes, 3 fruits
+    for (BodyComponent* n : physics->nails) EXPECT_EQ(n->constraints.size(), 1u);
+}
+
+TEST_F(LevelLoaderTest, BrokenTablesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* what;
+        LayoutItem it;
+        const char* message;
+    };
+    LayoutItem untyped = item(ObjectType::Removable, "Box", 0, 0);
+    untyped.type.reset();
+    LayoutItem unscaled = item(ObjectType::Removable, "Box", 0, 0);
+    unscaled.scaleX.reset();
+    unscaled.scaleY.reset();
+    const Case cases[] = {
+        {"no kind", untyped,
+         "level table, level 1, layer 0, item 2 (\"Box\"): a level item needs a \"type\""},
+        {"no scales", unscaled, "needs \"scaleX\" and \"scaleY\""},
+        {"no shapes", item(ObjectType::Removable, "House", 0, 0),
+         "the body catalogue has no shapes for this graphic"},
+        {"no power", item(ObjectType::Trampoline, "Trampoline", 0, 0), "a trampoline needs \"powerY\""},
+        {"no side power", powered(ObjectType::TrampolineAngled, "TrampolineAngle", "300"),
+         "an angled trampoline needs \"powerX\""},
+        {"squashed circle", item(ObjectType::Collectible, "Coin", 0, 0, 1, 0.9),
+         "a round graphic needs equal, positive scales"},
+        {"mirrored circle", item(ObjectType::Removable, "BarrelSide", 0, 0, -1, -1),
+         "equal, positive scales"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<SceneLayout> table = {
+            SceneLayout{{{0, 1, {item(ObjectType::Background, "House", 0, 0), c.it}}}}};
+        try {
+            LevelLoader::checkLevelTable(table);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(LevelLoader::checkLevelTable({SceneLayout{}}), std::runtime_error);
+    EXPECT_NO_THROW(LevelLoader::checkLevelTable(savedLevels));
+}
+
+TEST_F(LevelLoaderTest, TheDebugOptionAddsThePhysicsOutlinesOnTop) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Config::debugPhysics = on;
+        loadLayers({{0, 1, {item(ObjectType::Removable, "Box", 100, 100)}}});
+        int views = 0;
+        for (const auto& e : system.getAllEntities())
+            if (auto g = e->getComponent<GraphicsComponent>();
+                g && dynamic_cast<PhysicsDebugDraw*>(g->mc->sprite())) {
+                EXPECT_EQ(g->layerName, "heroLayer");
+                EXPECT_EQ(e, system.getAllEntities().back());  // after the hero layer: drawn over everything
+                ++views;
+            }
+        EXPECT_EQ(views, on ? 1 : 0);
+        for (const auto& e : system.getAllEntities()) system.removeEntity(*e);
+        system.run();
+    }
+    Config::debugPhysics = false;
 }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "PhysicsFixture.hpp"
+#include "LevelFixture.hpp"
 #include "physics/Joint.hpp"
 #include "physics/World.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr double crushThreshold = 1050;
 
-class LevelOneRun : public PhysicsFixture {
+class LevelOneRun : public LevelFixture {
 protected:
     struct Guard {
         std::shared_ptr<Entity> entity;
@@ -23,43 +23,14 @@ protected:
         int hitStep = -1;
     };
 
+    // Level 1 as the game builds it, its pieces sorted out by their graphics.
     void build() {
-        LevelLoader::loadLevelTable();
-        std::vector<BodyComponent*> nailList;
-        for (const LayoutLayer& layer : LevelLoader::levels.at(0).layers) {
-            for (LayoutItem it : layer.items) {
-                switch (*it.type) {
-                    case ObjectType::Background:
-                        break;
-                    case ObjectType::MetalNail:
-                    case ObjectType::WoodenNail: {
-                        auto e = add(LevelLoader::prepareNail(it.x, it.y), *it.type);
-                        nails.push_back(e);
-                        nailList.push_back(e->getComponent<BodyComponent>().get());
-                        break;
-                    }
-                    case ObjectType::Guard: {
-                        auto e = add(LevelLoader::prepareBody(it), ObjectType::Guard);
-                        auto bc = e->getComponent<BodyComponent>();
-                        LevelLoader::pinGuard(*bc);
-                        guards.push_back({e, bc});
-                        break;
-                    }
-                    case ObjectType::Ground:
-                        it.x = std::floor(it.x);
-                        it.y = std::floor(it.y);
-                        add(LevelLoader::prepareBody(it), ObjectType::Ground);
-                        break;
-                    case ObjectType::Collectible:
-                        fruits.push_back(addItem(it));
-                        break;
-                    default:
-                        addItem(it);
-                        break;
-                }
-            }
-        }
-        LevelLoader::handleNails(nailList);
+        harness.random().script({0.5, 0.5, 0.5});  // the fruits' idle waits
+        LevelLoader::loadLevel(system, 1);
+        nails = withGraphic("WoodenNail");
+        fruits = withGraphic("Fruit");
+        for (const auto& e : withGraphic("DeathKnightIdle"))
+            guards.push_back({e, e->getComponent<BodyComponent>()});
     }
 
     // What a tap on a wooden nail does: its joints leave, then its body.

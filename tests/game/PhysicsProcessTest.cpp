@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "GameFixture.hpp"
+#include "Main.hpp"
 #include "PhysicsFixture.hpp"
+#include "SoundManager.hpp"
+#include "core/components/GraphicsComponent.hpp"
 #include "core/components/TrampolineComponent.hpp"
 #include "physics/Joint.hpp"
 #include "physics/World.hpp"
+#include "platform/Assets.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Movie.hpp"
+#include "platform/Node.hpp"
+#include "platform/Services.hpp"
+#include "platform/headless/HeadlessAudio.hpp"
 
 namespace {
 
@@ -206,4 +216,277 @@ TEST_F(PhysicsProcessTest, TrampolinesLaunchOnlyWhatEntersMovingDown) {
         system.removeEntity(*block);
         system.run();
     }
+}
+
+namespace {
+
+const std::string grass = "sound/SFX/ZUB2 - Surface GRASS", hard = "sound/SFX/ZUB2 - Surface HARD",
+                  wood = "sound/SFX/ZUB2 - Surface WOOD", rebound = "sound/SFX/ZUB2 - Rebound",
+                  squeak1 = "sound/SFX/ZUB2 - Bar Squeek_1", squeak2 = "sound/SFX/ZUB2 - Bar Squeek_2",
+                  rolling = "sound/SFX/ZUB2 - Barrel Rotating FX";
+
+// The physics world with the pack's effects, a recording sound system and scripted draws.
+class PhysicsSoundTest : public PhysicsProcessTest {
+protected:
+    PhysicsSoundTest() {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : {grass, hard, wood, rebound, squeak1, squeak2, rolling})
+            files[name + ".wav"] = fixture::wav(0.5);
+        const fixture::Pack p = fixture::writePack(fixture::scratchDir("physics-sounds"), files);
+        plat::AssetDecoders decoders;
+        decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
+            return audio.decode(name, bytes);
+        };
+        Main::pack = std::make_shared<plat::AssetPack>(plat::AssetPack::load(p.dir, p.list, decoders));
+        Main::audio = &audio;
+        Main::random = &random;
+        SoundManager::sfxEnabled = true;
+    }
+    ~PhysicsSoundTest() override {
+        Main::pack = nullptr;
+        Main::audio = nullptr;
+        Main::random = nullptr;
+        SoundManager::sfxEnabled = true;
+    }
+
+    std::vector<std::string> played() const {
+        std::vector<std::string> out;
+        for (const auto& s : audio.started()) out.push_back(s.sound);
+        return out;
+    }
+
+    // A body held in place by two pins, like a plank on two nails.
+    std::shared_ptr<Entity> heldItem(const LayoutItem& it) {
+        auto e = addItem(it);
+        phys::Body& b = bodyOf(e);
+        for (double dx : {-20.0, 20.0}) {
+            const phys::Vec2 p = b.position() + phys::Vec2{dx, 0};
+            space().createPivot(space().worldBody(), p, b, b.worldToLocal(p));
+        }
+        return e;
+    }
+
+    plat::headless::HeadlessAudio audio;
+    plat::ScriptedRandom random;
+};
+
+}  // namespace
+
+TEST_F(PhysicsSoundTest, ImpactsSoundByTheKindsInvolved) {
+    struct Case {
+        std::string what;
+        LayoutItem falling;
+        LayoutItem below;
+        bool hold;  // the body below is dynamic: pin it
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"wooden box on grass",
+         item(ObjectType::Removable, "Box", 300, 124),
+         item(ObjectType::Ground, "GroundTile1", 300, 300),
+         false,
+         {grass}},
+        {"wooden box on a castle block",
+         item(ObjectType::Removable, "Box", 300, 124),
+         item(ObjectType::Ground, "CastleBlock3", 300, 275),
+         false,
+         {hard}},
+        {"wooden box on a metal door",
+         item(ObjectType::Removable, "Box", 300, 124),
+         item(ObjectType::NonRemovable, "SwingingDoorMetal", 300, 250),
+         true,
+         {wood}},
+        {"metal rock on a fixed rock",
+         item(ObjectType::NonRemovable, "RockBlock", 300, 110),
+         item(ObjectType::Static, "RockDecor", 300, 250),
+         false,
+         {hard}},
+        {"a chest counts as wooden",
+         item(ObjectType::Collectible, "TreasureChestOpened", 300, 126),
+         item(ObjectType::NonRemovable, "SwingingDoorMetal", 300, 250),
+         true,
+         {wood}},
+        {"coin on coin",
+         item(ObjectType::Collectible, "Coin", 300, 142),
+         item(ObjectType::Collectible, "Coin", 300, 250),
+         true,
+         {}},
+        {"a soft landing",
+         item(ObjectType::Removable, "Box", 300, 204),
+         item(ObjectType::Ground, "GroundTile1", 300, 300),
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = audio.started().size();
+        auto below = c.hold ? heldItem(c.below) : addItem(c.below);
+        auto falling = addItem(c.falling);
+        steps(45);
+        const std::vector<std::string> all = played();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  c.sounds);
+        system.removeEntity(*below);
+        system.removeEntity(*falling);
+        system.run();
+    }
+}
+
+TEST_F(PhysicsSoundTest, AnImpactMustChangeVelocityByMoreThanTwoHundred) {
+    auto box = addItem(item(ObjectType::Removable, "Box", 300, 100));
+    auto ground = addItem(item(ObjectType::Ground, "GroundTile1", 300, 300));
+    phys::Body& b = bodyOf(box);
+    const double m = b.mass();
+    for (double dv : {200.0, 200.001}) {
+        const phys::BegunContact contact{.bodyA = &bodyOf(ground), .bodyB = &b, .impulseOnB = {0, -dv * m}};
+        physics->interactionSoundHandler(b, bodyOf(ground), std::span(&contact, 1));
+    }
+    EXPECT_EQ(played(), std::vector<std::string>{grass});
+}
+
+TEST_F(PhysicsSoundTest, TheNailCreaksWhenAHeldBodyTurnsFastEnough) {
+    struct Case {
+        std::string what;
+        std::optional<double> before;
+        phys::Vec2 now;
+        int nails;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"turns up at 20", 20, {0, -20}, 1, {squeak1}},
+        {"turns up at 10", 10, {0, -10}, 1, {}},
+        {"turns fast but slowly downwards", -20, {0, -30}, 1, {}},
+        {"first test after pinning", std::nullopt, {0, -20}, 1, {}},
+        {"stops dead", 20, {0, 0}, 1, {}},
+        {"held by two nails", 20, {3, -20}, 2, {squeak1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PhysicsProcess::set_simulate(false);
+        const std::size_t before = audio.started().size();
+        auto door = addItem(item(ObjectType::Removable, "SwingingDoor", 300, 100));
+        std::vector<std::shared_ptr<Entity>> nails;
+        std::vector<BodyComponent*> list;
+        for (int i = 0; i < c.nails; ++i) {
+            nails.push_back(add(LevelLoader::prepareNail(240 + 120 * i, 100), ObjectType::WoodenNail));
+            list.push_back(nails.back()->getComponent<BodyComponent>().get());
+        }
+        LevelLoader::handleNails(list);
+        bodyRecord(bodyOf(door)).oldVelocityY = c.before;
+        bodyOf(door).setVelocity(c.now);
+        if (!c.sounds.empty()) random.script({0.75});  // one draw per creak, and no other
+        physics->nailCreak();
+        EXPECT_EQ(random.remaining(), 0u);
+        const std::vector<std::string> all = played();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  c.sounds);
+        EXPECT_NEAR(*bodyRecord(bodyOf(door)).oldVelocityY, c.now.y, 1e-4);  // kept for the next test
+        system.removeEntity(*door);
+        for (auto& n : nails) system.removeEntity(*n);
+        system.run();
+    }
+    random.script({0.25});
+    auto door = addItem(item(ObjectType::Removable, "SwingingDoor", 300, 100));
+    auto nail = add(LevelLoader::prepareNail(240, 100), ObjectType::WoodenNail);
+    LevelLoader::handleNails({nail->getComponent<BodyComponent>().get()});
+    bodyRecord(bodyOf(door)).oldVelocityY = 20;
+    bodyOf(door).setVelocity({0, -20});
+    physics->nailCreak();
+    EXPECT_EQ(played().back(), squeak2);
+}
+
+TEST_F(PhysicsSoundTest, ARollingSideBarrelLoopsItsSoundByItsSpeed) {
+    auto ground = addItem(item(ObjectType::Ground, "GroundTile1", 300, 300));
+    auto bc = LevelLoader::prepareBody(item(ObjectType::Removable, "BarrelSide", 260, 250 - 31.5));
+    bc->isSideBarrel = true;
+    auto barrel = add(bc, ObjectType::Removable);
+    phys::Body& b = bodyOf(barrel);
+    auto roll = [&](double w) {
+        b.setAngularVelocity(w);
+        b.setVelocity({w * 31.5, 0});
+        system.run();
+    };
+    steps(3);  // settle on the ground
+    roll(3);
+    const BodyRecord& record = bodyRecord(b);
+    ASSERT_TRUE(record.rollingSound);
+    EXPECT_EQ(audio.started().back().sound, rolling);
+    EXPECT_TRUE(audio.started().back().looping);
+    EXPECT_EQ(record.rollingSound->volume.get(), 1);  // the rolling volume comes from the next step
+    roll(3);
+    EXPECT_NEAR(record.rollingSound->volume.get(), 1.7, 1e-9);
+    roll(1.05);
+    EXPECT_NEAR(record.rollingSound->volume.get(), (std::abs(b.angularVelocity()) - 0.05) / 2.5 * 1.7, 1e-9);
+
+    const auto loop = record.rollingSound;
+    roll(0.04);  // too slow to count as rolling
+    EXPECT_FALSE(record.rollingSound);
+    EXPECT_TRUE(loop->complete.get());
+
+    auto high = LevelLoader::prepareBody(item(ObjectType::Removable, "BarrelSide", 100, 0));
+    high->isSideBarrel = true;
+    auto spinning = add(high, ObjectType::Removable);
+    for (int i = 0; i < 5; ++i) {
+        bodyOf(spinning).setAngularVelocity(3);  // spinning in the air
+        system.run();
+        EXPECT_FALSE(bodyRecord(bodyOf(spinning)).rollingSound);
+    }
+}
+
+TEST_F(PhysicsSoundTest, RollingLoopsStopWithTheirBarrelOrOnRequest) {
+    auto ground = addItem(item(ObjectType::Ground, "GroundTile1", 300, 300));
+    auto makeBarrel = [&](double x) {
+        auto bc = LevelLoader::prepareBody(item(ObjectType::Removable, "BarrelSide", x, 250 - 31.5));
+        bc->isSideBarrel = true;
+        return add(bc, ObjectType::Removable);
+    };
+    auto a = makeBarrel(270), b = makeBarrel(340);
+    steps(3);
+    for (auto* e : {&a, &b}) bodyOf(*e).setAngularVelocity(3), bodyOf(*e).setVelocity({94.5, 0});
+    system.run();
+    const auto loopA = bodyRecord(bodyOf(a)).rollingSound, loopB = bodyRecord(bodyOf(b)).rollingSound;
+    ASSERT_TRUE(loopA && loopB);
+    system.removeEntity(*a);
+    system.run();
+    EXPECT_TRUE(loopA->complete.get());
+    physics->stopBarrels();
+    EXPECT_TRUE(loopB->complete.get());
+    EXPECT_FALSE(bodyRecord(bodyOf(b)).rollingSound);
+}
+
+TEST_F(PhysicsSoundTest, WithEffectsOffNothingSounds) {
+    SoundManager::sfxEnabled = false;
+    auto ground = addItem(item(ObjectType::Ground, "GroundTile1", 300, 300));
+    auto box = addItem(item(ObjectType::Removable, "Box", 100, 124));
+    auto bc = LevelLoader::prepareBody(item(ObjectType::Removable, "BarrelSide", 300, 250 - 31.5));
+    bc->isSideBarrel = true;
+    auto barrel = add(bc, ObjectType::Removable);
+    for (int i = 0; i < 45; ++i) {
+        bodyOf(barrel).setAngularVelocity(3);
+        system.run();
+    }
+    EXPECT_TRUE(audio.started().empty());
+    EXPECT_FALSE(bodyRecord(bodyOf(barrel)).rollingSound);
+}
+
+TEST_F(PhysicsSoundTest, ALaunchReboundsAndPlaysTheTrampolinesClip) {
+    auto strip = LevelLoader::getTrampolineBody(item(ObjectType::Trampoline, "Trampoline", 300, 300));
+    auto trampoline = add(strip, ObjectType::Trampoline);
+    auto powers = std::make_shared<TrampolineComponent>();
+    powers->powerX = 0;
+    powers->powerY = 450;
+    trampoline->addComponent(powers);
+    plat::AnimationLibrary clips;
+    clips.add("Trampoline", {plat::AnimationFrame{}, plat::AnimationFrame{}});
+    auto clip = clips.create("Trampoline");
+    clip->paused = true;
+    auto node = plat::Node::make("Trampoline");
+    node->add(clip);
+    trampoline->addComponent(std::make_shared<GraphicsComponent>(node, "layer0", "Trampoline"));
+
+    auto box = addItem(item(ObjectType::Removable, "Box", 300, 200));
+    steps(20);
+    EXPECT_EQ(played(), std::vector<std::string>{rebound});
+    EXPECT_FALSE(clip->paused);
+    EXPECT_LT(bodyOf(box).velocity().y, -400);
 }

@@ -39,7 +39,8 @@ void spacedText(cairo_t* cr, const std::string& text, double x, double baseline,
     }
 }
 
-// Publisher: a full-bleed picture, 3:2, its content kept in the middle where every screen shows it.
+// Publisher: a full-bleed picture, 3:2, scaled to cover the screen. Its content stays in the middle
+// third of the width and the middle of the height, which every screen shape shows.
 void publisher(const std::filesystem::path& file) {
     const int W = 1200, H = 800;
     Image img(W, H);
@@ -51,8 +52,8 @@ void publisher(const std::filesystem::path& file) {
     cairo_set_source(cr, bg);
     cairo_paint(cr);
     cairo_pattern_destroy(bg);
-    cairo_translate(cr, W / 2.0, H / 2.0 - 50);
-    cairo_scale(cr, 3.2, 3.2);
+    cairo_translate(cr, W / 2.0, H / 2.0 - 95);
+    cairo_scale(cr, 2.6, 2.6);
     // A fox head of flat facets.
     const Material fur{hex(0xf08a2c), hex(0xc0601a), hex(0xffb45e)};
     auto head = [](cairo_t* c) {
@@ -112,14 +113,19 @@ void publisher(const std::filesystem::path& file) {
     cairo_fill(cr);
     ink(cr, head, 2.2);
     cairo_identity_matrix(cr);
-    useFace(cr, Face::SansBold, 72);
+    useFace(cr, Face::SansBold, 84);
     cairo_new_path(cr);
-    spacedText(cr, "VOSK GAMES", W / 2.0, H / 2.0 + 170, 10);
+    spacedText(cr, "VOSK", W / 2.0, H / 2.0 + 100, 12);
     setColor(cr, {1, 1, 1});
     cairo_fill(cr);
-    useFace(cr, Face::SansBold, 22);
+    useFace(cr, Face::SansBold, 40);
     cairo_new_path(cr);
-    spacedText(cr, "PRESENTS", W / 2.0, H / 2.0 + 215, 8);
+    spacedText(cr, "GAMES", W / 2.0, H / 2.0 + 152, 14);
+    setColor(cr, {1, 1, 1});
+    cairo_fill(cr);
+    useFace(cr, Face::SansBold, 20);
+    cairo_new_path(cr);
+    spacedText(cr, "PRESENTS", W / 2.0, H / 2.0 + 196, 8);
     setColor(cr, hex(0xf0a050));
     cairo_fill(cr);
     img.writePng(file);

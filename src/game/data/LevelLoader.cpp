@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Main.hpp"
+#include "Config.hpp"
 #include "SoundManager.hpp"
 #include "core/Game.hpp"
 #include "core/SpriteSyncer.hpp"
@@ -13,6 +14,7 @@
 #include "core/components/GuardComponent.hpp"
 #include "core/components/LayerComponent.hpp"
 #include "core/components/TrampolineComponent.hpp"
+#include "core/process/PhysicsDebugDraw.hpp"
 #include "data/BodyData.hpp"
 #include "data/BodyRecord.hpp"
 #include "data/LevelTable.hpp"
@@ -92,6 +94,12 @@ void LevelLoader::loadLevelTable() {
     if (!levels.empty()) return;
     BodyData::initialize();
     std::vector<SceneLayout> table = readSceneLayouts(levelTableText(), "level table", "level");
+    checkLevelTable(table);
+    levels = std::move(table);
+}
+
+void LevelLoader::checkLevelTable(const std::vector<SceneLayout>& table) {
+    BodyData::initialize();
     for (std::size_t l = 0; l < table.size(); ++l) {
         const auto& layers = table[l].layers;
         if (layers.empty())
@@ -101,7 +109,6 @@ void LevelLoader::loadLevelTable() {
                 checkItem(layers[i].items[k], "level table, level " + std::to_string(l + 1) + ", layer " +
                                                   std::to_string(i) + ", item " + std::to_string(k + 1));
     }
-    levels = std::move(table);
 }
 
 void LevelLoader::loadLevel(System& system, int levelNumber) {
@@ -196,6 +203,7 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
     }
     handleNails(nailList);
     addLayer(system, "heroLayer", static_cast<std::int32_t>(layout.layers.size()) + 1);
+    if (Config::debugPhysics) system.addEntity(PhysicsDebugDraw::makeEntity());
 }
 
 void LevelLoader::handleAnim(plat::Sprite& sprite, ObjectType kind, const std::string& name) {

@@ -33,6 +33,10 @@ public:
     /// Reads the built-in level table into `levels` once; later calls do nothing. A
     /// damaged table throws std::runtime_error naming the level, layer and item.
     static void loadLevelTable();
+    /// Checks what a load relies on: every item has a kind and scales, solid items have
+    /// catalogue shapes, trampolines their powers, round graphics equal positive scales.
+    /// Throws std::runtime_error naming the level, layer and item.
+    static void checkLevelTable(const std::vector<SceneLayout>& table);
 
     /// Body builders of one level item; each returns a component whose body is not yet
     /// in the space (it enters when its entity joins the System). They need

@@ -554,7 +554,7 @@ void drawInterface(Library& lib) {
         gemAppear(cr, static_cast<double>(f) / (gemFrames - 1), f > 0);
     }));
     const int perfectFrames = 18;
-    lib.add(animation("PerfectAnimation", designRes, {-110, -40, 110, 34}, perfectFrames, [=](cairo_t* cr, int f) {
+    lib.add(animation("PerfectAnimation", designRes, {-205, -62, 205, 52}, perfectFrames, [=](cairo_t* cr, int f) {
         if (f > 0) perfectStamp(cr, static_cast<double>(f) / (perfectFrames - 1));
     }));
 }

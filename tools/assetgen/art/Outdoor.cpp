@@ -483,7 +483,7 @@ std::vector<Piece> outdoorPieces() {
         p.push_back({"RockDecorSmall" + std::to_string(i + 1), {-smallW[i] / 2 - 3, -smallW[i] / 2 - 3, smallW[i] / 2 + 4, smallW[i] / 2 + 5},
                      [=](cairo_t* cr) { earthRock(cr, smallW[i], smallW[i] * 0.7, 140u + i); }});
     for (int i = 1; i <= 14; ++i)
-        p.push_back({"Scratch" + std::to_string(i), {-30, -16, 34, 18}, [i](cairo_t* cr) { scratch(cr, i); }});
+        p.push_back({"Scratch" + std::to_string(i), {-36, -24, 40, 24}, [i](cairo_t* cr) { scratch(cr, i); }});
     p.push_back({"House", {-80, -104, 80, 110}, house});
     const char* castles[] = {"CastleBackground", "CastleBackground2", "CastleBackground3", "CastleBackground4"};
     for (int i = 0; i < 4; ++i)
