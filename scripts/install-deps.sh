@@ -8,6 +8,9 @@ packages=(
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libvorbis-dev
+  libfontconfig-dev libfreetype-dev
+  # The asset generator letters with these faces, found through fontconfig.
+  fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

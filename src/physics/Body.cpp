@@ -240,6 +240,7 @@ std::vector<ContactInfo> Body::contacts() const {
     for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) {
         b2Contact* c = e->contact;
         if (!c->IsTouching() || !c->IsEnabled()) continue;
+        if (c->GetFixtureA()->IsSensor() && c->GetFixtureB()->IsSensor()) continue;
         ContactInfo info{bodyOf(e->other), isSensorContact(c), std::nullopt};
         if (!info.sensor && c->GetManifold()->pointCount > 0) {
             b2WorldManifold wm;

@@ -116,7 +116,7 @@ public:
     const std::vector<Joint*>& joints() const { return joints_; }
     /// Bodies in collision contact with this one (sensors and ignored contacts left out).
     std::vector<Body*> touchingBodies() const;
-    /// Every touching contact, sensor overlaps included.
+    /// Every touching contact, overlaps of a sensor with a solid shape included.
     std::vector<ContactInfo> contacts() const;
 
     /// (sum of |J| - |sum of J|) / (m dt) over the linear impulses that the contacts

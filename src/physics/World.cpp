@@ -12,6 +12,11 @@ using namespace detail;
 
 namespace {
 
+// Two sensors overlapping touch nothing: a sensor is met only by a solid shape.
+bool bothSensors(const b2Contact* c) {
+    return c->GetFixtureA()->IsSensor() && c->GetFixtureB()->IsSensor();
+}
+
 bool matches(std::uint32_t mask, const Body& b) {
     return mask == 0 || (b.kinds & mask) != 0;
 }
@@ -82,6 +87,7 @@ Verdict World::Impl::judge(b2Contact* c) {
 }
 
 void World::Impl::BeginContact(b2Contact* c) {
+    if (bothSensors(c)) return;
     Body* a = bodyOf(c->GetFixtureA());
     Body* b = bodyOf(c->GetFixtureB());
     if (isSensorContact(c)) {
@@ -122,7 +128,7 @@ void World::Impl::beginCollision(b2Contact* c, Body* a, Body* b) {
 
 void World::Impl::EndContact(b2Contact* c) {
     begunImpulses.erase(c);
-    if (ignored.erase(c)) return;
+    if (ignored.erase(c) || bothSensors(c)) return;
     Body* a = bodyOf(c->GetFixtureA());
     Body* b = bodyOf(c->GetFixtureB());
     const PairKey key(a, b);

@@ -83,7 +83,8 @@ public:
     void addPreContactListener(std::uint32_t firstKinds, std::uint32_t secondKinds, PreContactFn fn);
     /// Begin listeners fire once when two bodies start touching (through any of
     /// their shapes) and again only after they have separated. Sensor listeners run
-    /// inside the step; collision listeners right after it, with the impulses.
+    /// inside the step; collision listeners right after it, with the impulses. A
+    /// sensor is met by solid shapes only: two sensors overlapping do not touch.
     void addBeginListener(ContactKind kind, std::uint32_t firstKinds, std::uint32_t secondKinds, BeginFn fn);
 
     void step(const StepSettings& settings = {});

@@ -13,6 +13,7 @@
 #include "core/components/GuardComponent.hpp"
 #include "core/components/LayerComponent.hpp"
 #include "core/components/TrampolineComponent.hpp"
+#include "core/process/PhysicsDebugDraw.hpp"
 #include "data/MyLibrary.hpp"
 #include "physics/Joint.hpp"
 #include "physics/World.hpp"
@@ -491,4 +492,24 @@ TEST_F(LevelLoaderTest, BrokenTablesAreRefusedWithTheirPlace) {
     }
     EXPECT_THROW(LevelLoader::checkLevelTable({SceneLayout{}}), std::runtime_error);
     EXPECT_NO_THROW(LevelLoader::checkLevelTable(savedLevels));
+}
+
+TEST_F(LevelLoaderTest, TheDebugOptionAddsThePhysicsOutlinesOnTop) {
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Config::debugPhysics = on;
+        loadLayers({{0, 1, {item(ObjectType::Removable, "Box", 100, 100)}}});
+        int views = 0;
+        for (const auto& e : system.getAllEntities())
+            if (auto g = e->getComponent<GraphicsComponent>();
+                g && dynamic_cast<PhysicsDebugDraw*>(g->mc->sprite())) {
+                EXPECT_EQ(g->layerName, "heroLayer");
+                EXPECT_EQ(e, system.getAllEntities().back());  // after the hero layer: drawn over everything
+                ++views;
+            }
+        EXPECT_EQ(views, on ? 1 : 0);
+        for (const auto& e : system.getAllEntities()) system.removeEntity(*e);
+        system.run();
+    }
+    Config::debugPhysics = false;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "Fixtures.hpp"
@@ -291,4 +292,26 @@ TEST(World, BodiesLeavingEndTheirContacts) {
     crate->setInWorld(true);
     run(world, 10);
     EXPECT_EQ(begins, 2);  // touching again after having left
+}
+
+TEST(World, SensorsAreMetBySolidShapesOnly) {
+    World world(gravity);
+    auto strip =
+        makeBox(world, BodyType::Static, {0, 200}, 52, 10, {.material = {.density = 0}, .sensor = true});
+    strip->kinds = 2;
+    // A small solid ball inside a wide sensor ring, as treasure has for taps.
+    auto ball = world.createBody({.type = BodyType::Dynamic, .position = {0, 100}, .angle = 0});
+    ball->addCircle(7, {});
+    ball->addCircle(16, {}, {.material = {.density = 0}, .sensor = true});
+    ball->setInWorld(true);
+    std::optional<double> metAt;
+    world.addBeginListener(ContactKind::Sensor, 2, 0, [&](Body&, Body& other, auto) {
+        if (!metAt) metAt = other.position().y;
+    });
+    run(world, 40);
+    ASSERT_TRUE(metAt);
+    // The solid ball's bottom had reached the strip's top (195), within one step of fall.
+    EXPECT_GT(*metAt + 7, 194.5);
+    EXPECT_LT(*metAt + 7, 195 + 8);
+    for (const ContactInfo& c : strip->contacts()) EXPECT_EQ(c.other, ball.get());
 }

@@ -22,8 +22,8 @@ const plat::Color jointColour = plat::Color::rgb(0x2060ff);
 constexpr int circleSegments = 32;
 
 // A segment as a thin rectangle turned along it.
-void line(plat::Canvas& canvas, const plat::Affine2& world, phys::Vec2 a, phys::Vec2 b, double width, plat::Color c,
-          double alpha) {
+void line(plat::Canvas& canvas, const plat::Affine2& world, phys::Vec2 a, phys::Vec2 b, double width,
+          plat::Color c, double alpha) {
     const phys::Vec2 d = b - a;
     const double length = d.length();
     if (length <= 0) return;
@@ -32,8 +32,8 @@ void line(plat::Canvas& canvas, const plat::Affine2& world, phys::Vec2 a, phys::
     canvas.fill({0, -width / 2, length, width}, m, c, alpha);
 }
 
-void outline(plat::Canvas& canvas, const plat::Affine2& world, const std::vector<phys::Vec2>& points, double width,
-             plat::Color c, double alpha) {
+void outline(plat::Canvas& canvas, const plat::Affine2& world, const std::vector<phys::Vec2>& points,
+             double width, plat::Color c, double alpha) {
     for (std::size_t i = 0; i < points.size(); ++i)
         line(canvas, world, points[i], points[(i + 1) % points.size()], width, c, alpha);
 }
@@ -44,14 +44,17 @@ void PhysicsDebugDraw::draw(plat::Canvas& canvas, const plat::Affine2& world, do
     if (!PhysicsProcess::space) return;
     for (phys::Body* body : PhysicsProcess::space->bodies()) {
         for (const auto& shape : body->shapes()) {
-            const plat::Color c = shape->def.sensor ? sensorColour : body->isStatic() ? staticColour : dynamicColour;
+            const plat::Color c = shape->def.sensor  ? sensorColour
+                                  : body->isStatic() ? staticColour
+                                                     : dynamicColour;
             std::vector<phys::Vec2> points;
             if (shape->kind == phys::Shape::Kind::Polygon) {
                 points = body->worldPoints(*shape);
             } else {
                 for (int i = 0; i < circleSegments; ++i) {
                     const double t = 2 * std::numbers::pi * i / circleSegments;
-                    points.push_back(body->localToWorld(shape->center + shape->radius * phys::Vec2{std::cos(t), std::sin(t)}));
+                    points.push_back(body->localToWorld(
+                        shape->center + shape->radius * phys::Vec2{std::cos(t), std::sin(t)}));
                 }
                 // A spoke shows the turn.
                 line(canvas, world, body->localToWorld(shape->center), points[0], lineWidth, c, worldAlpha);

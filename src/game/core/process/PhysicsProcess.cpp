@@ -79,6 +79,8 @@ std::shared_ptr<plat::Playback> startRollingSound() {
 
 PhysicsProcess::PhysicsProcess() : StaticProcess(3) {
     instance = this;
+    // A kind of 0 would match every body, so the kinds must exist before the listeners.
+    if (Config::platformType == 0) Config::initialize();
     space = std::make_unique<phys::World>(phys::Vec2{0, 300});
     // The rules are reached through `instance`, so the space never calls a gone process.
     space->addPreContactListener(Config::platformType, 0, [](const phys::PreContact& c) {
