@@ -86,46 +86,68 @@ TEST(PieceArt, SolidPiecesAreDrawnOnTheirBodyOutline) {
 TEST(PieceArt, GroundIsWalkableWhereItsOutlineIsAndFillsItsCell) {
     struct Case {
         const char* name;
-        double left, top;  // where the art starts and its highest point
+        double top;     // the highest point: the walkable surface
+        bool openLeft;  // a run's left end, where nothing joins
     };
-    const Case cases[] = {{"GroundTile1", -50, -50},      {"GroundTile5", -50, -50},
-                          {"GroundTileEdge", -42, -50},   {"GroundTileEdge3", -42, -50},
-                          {"GroundTileInclineLoop", -50, -96.5}, {"GroundTileInclineDecline2", -50, -96.5},
-                          {"CastleBlock", -25, -25},      {"CastleBlock6", -25, -25}};
+    const Case cases[] = {{"GroundTile1", -50, false},             {"GroundTile5", -50, false},
+                          {"GroundTileEdge", -50, true},           {"GroundTileEdge3", -50, true},
+                          {"GroundTileInclineLoop", -96.5, false}, {"GroundTileInclineDecline2", -96.5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Extent art = opaqueExtent(loadedPack(), symbol(c.name), 0);
         // The surface line may rise by its own ink, no more.
         EXPECT_NEAR(art.y0, c.top, 1.5) << describe(art);
-        EXPECT_NEAR(art.x0, c.left, 1.0) << describe(art);
-        const bool block = std::string(c.name).rfind("Castle", 0) == 0;
-        EXPECT_NEAR(art.x1, block ? 25 : 50, 0.5) << describe(art);
-        EXPECT_NEAR(art.y1, block ? 25 : 50, 0.5) << describe(art);
+        // Where a neighbour joins, the fill runs a little past the 100-unit cell so that no gap can
+        // open at the joint at any screen scale; a run's end stops near its outline's end at -37.
+        if (c.openLeft) {
+            EXPECT_NEAR(art.x0, -40, 2.5) << describe(art);
+        } else {
+            EXPECT_LE(art.x0, -50.5) << describe(art);
+            EXPECT_GE(art.x0, -52) << describe(art);
+        }
+        EXPECT_GE(art.x1, 50.5) << describe(art);
+        EXPECT_LE(art.x1, 52) << describe(art);
+        EXPECT_GE(art.y1, 50.5) << describe(art);
+        EXPECT_LE(art.y1, 52) << describe(art);
+    }
+    for (const char* block : {"CastleBlock", "CastleBlock6"}) {
+        SCOPED_TRACE(block);
+        const Extent art = opaqueExtent(loadedPack(), symbol(block), 0);
+        for (double side : {-art.x0, art.x1, -art.y0, art.y1}) {
+            EXPECT_GE(side, 25.0) << describe(art);
+            EXPECT_LE(side, 26.5) << describe(art);
+        }
     }
 }
 
+// Straight RGBA of a frame's pixel at a point in design units about the symbol's origin.
+std::uint32_t pixelAt(const SymbolRef& s, double x, double y) {
+    const SpriteData& f = s.data->frames[0];
+    const int px = static_cast<int>(std::floor(x * s.data->scale - f.anchorX));
+    const int py = static_cast<int>(std::floor(y * s.data->scale - f.anchorY));
+    if (px < 0 || py < 0 || px >= f.width || py >= f.height) return 0;
+    return loadedPack().framePixel(s, 0, px, py);
+}
+
 TEST(PieceArt, NeighbouringGroundTilesMeetWithoutASeam) {
-    // Runs are laid 100 apart: the right edge of one tile touches the left edge of the next.
+    // Runs are laid 100 apart: around the joint both tiles are opaque, and they look alike there.
     const char* tiles[] = {"GroundTile1", "GroundTile2", "GroundTile3", "GroundTile4", "GroundTile5", "GroundTileEdge"};
-    const auto& pack = loadedPack();
     for (const char* leftName : tiles)
         for (const char* rightName : {"GroundTile1", "GroundTile3", "GroundTile5"}) {
             SCOPED_TRACE(std::string(leftName) + " then " + rightName);
             const SymbolRef& a = symbol(leftName);
             const SymbolRef& b = symbol(rightName);
-            const SpriteData& fa = a.data->frames[0];
-            const SpriteData& fb = b.data->frames[0];
-            // Rows of both at the same height, from just under the surface to the cell's bottom.
             int differing = 0, rows = 0;
-            for (double y = -48; y < 49.5; y += 0.5) {
-                const int ya = static_cast<int>(std::floor(y * a.data->scale - fa.anchorY));
-                const int yb = static_cast<int>(std::floor(y * b.data->scale - fb.anchorY));
-                const std::uint32_t pa = pack.framePixel(a, 0, fa.width - 1, ya);
-                const std::uint32_t pb = pack.framePixel(b, 0, 0, yb);
-                ASSERT_EQ(pa & 0xff, 255u) << "right edge not opaque at y " << y;
-                ASSERT_EQ(pb & 0xff, 255u) << "left edge not opaque at y " << y;
+            for (double y = -48; y < 50.5; y += 0.5) {
+                // Either tile covers the joint a unit to each side of it.
+                for (double dx : {-1.0, 0.25, 1.0}) {
+                    ASSERT_EQ(pixelAt(a, 50 + dx, y) & 0xff, 255u) << "left tile open at joint " << dx << ", y " << y;
+                    ASSERT_EQ(pixelAt(b, -50 + dx, y) & 0xff, 255u) << "right tile open at joint " << dx << ", y " << y;
+                }
+                const std::uint32_t pa = pixelAt(a, 49.75, y), pb = pixelAt(b, -49.75, y);
                 int diff = 0;
-                for (int shift : {8, 16, 24}) diff = std::max(diff, std::abs(int((pa >> shift) & 0xff) - int((pb >> shift) & 0xff)));
+                for (int shift : {8, 16, 24})
+                    diff = std::max(diff, std::abs(int((pa >> shift) & 0xff) - int((pb >> shift) & 0xff)));
                 differing += diff > 24;
                 ++rows;
             }

@@ -219,9 +219,13 @@ TEST(BlurredLibrary, KeepsTheDesignSizeAndAnchorOfTheRunPieces) {
         ASSERT_NE(sharp, nullptr);
         const SpriteData& b = blurred->data->frames.at(0);
         const double scale = blurred->data->scale;
-        EXPECT_NEAR(b.anchorX / scale, -50, 0.5);
-        EXPECT_NEAR((b.anchorX + b.width) / scale, 50, 0.5);
-        EXPECT_NEAR((b.anchorY + b.height) / scale, 50, 0.5);
+        // The cell, and up to two units of overlap that the neighbours cover.
+        EXPECT_LE(b.anchorX / scale, -50);
+        EXPECT_GE(b.anchorX / scale, -52);
+        EXPECT_GE((b.anchorX + b.width) / scale, 50);
+        EXPECT_LE((b.anchorX + b.width) / scale, 52);
+        EXPECT_GE((b.anchorY + b.height) / scale, 50);
+        EXPECT_LE((b.anchorY + b.height) / scale, 52);
         const assets_test::Extent art = assets_test::opaqueExtent(loaded, *sharp, 0);
         EXPECT_GE(art.x0, b.anchorX / scale - 0.5);
         EXPECT_GE(art.y0, b.anchorY / scale - 0.5);

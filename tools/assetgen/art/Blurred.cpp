@@ -72,11 +72,11 @@ void drawBlurredBackdrop(Library& lib) {
         // Joined pieces keep exactly their cell; the others get room for the blur to spread.
         const double margin = joined ? 0 : blurRadius * 2.5;
         Box box{piece.box.x0 - margin, piece.box.y0 - margin, piece.box.x1 + margin, piece.box.y1 + margin};
-        if (joined) {
-            box.x0 = std::max(box.x0, -50.0);
-            box.x1 = std::min(box.x1, 50.0);
-            if (std::string(name).rfind("CliffSide", 0) == 0 || std::string(name) == "GroundTileBlank") box.y0 = -50;
-            box.y1 = 50;
+        if (joined) {  // the cell and the overlap its neighbours cover
+            box.x0 = std::max(box.x0, -51.5);
+            box.x1 = std::min(box.x1, 51.5);
+            if (std::string(name).rfind("CliffSide", 0) == 0 || std::string(name) == "GroundTileBlank") box.y0 = -51.5;
+            box.y1 = 51.5;
         }
         // Paint with the neighbours around, blur, then keep the piece's own box.
         const double pad = blurRadius * 3;

@@ -10,7 +10,10 @@
 
 namespace {
 
-constexpr double cellTop = -50, cellBottom = 50;
+// Pieces are 100-unit cells; each fill runs this far past the cell on the sides where a neighbour
+// joins, so at any screen scale the joint is covered twice and never shows a gap.
+constexpr double overlap = 1.5;
+constexpr double cellBottom = 50 + overlap;
 constexpr double surfaceInk = 2.4;
 
 using Curve = std::function<double(double)>;
@@ -27,13 +30,12 @@ double grassDepth(double x, std::uint64_t seed) {
 
 void curveTo(cairo_t* cr, const Curve& top, double x0, double x1, double offset, std::uint64_t seed,
              bool withLip) {
-    const double step = 1.0;
-    if (x1 >= x0)
-        for (double x = x0; x <= x1 + 1e-9; x += step)
-            cairo_line_to(cr, x, top(x) + (withLip ? grassDepth(x, seed) : 0) + offset);
-    else
-        for (double x = x0; x >= x1 - 1e-9; x -= step)
-            cairo_line_to(cr, x, top(x) + (withLip ? grassDepth(x, seed) : 0) + offset);
+    // Steps of about one unit, ending exactly on x1.
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(x1 - x0))));
+    for (int i = 0; i <= steps; ++i) {
+        const double x = x0 + (x1 - x0) * i / steps;
+        cairo_line_to(cr, x, top(x) + (withLip ? grassDepth(x, seed) : 0) + offset);
+    }
 }
 
 struct GroundSpec {
@@ -98,9 +100,9 @@ void earthDetails(cairo_t* cr, double x0, double x1, const Curve& top, Rng& rng,
 void paintGroundInCell(cairo_t* cr, const GroundSpec& g);
 
 void paintGround(cairo_t* cr, const GroundSpec& g) {
-    // Nothing leaves the 100-unit cell: neighbouring tiles meet edge to edge.
+    // Nothing reaches further than the overlap with the neighbouring cells.
     cairo_save(cr);
-    cairo_rectangle(cr, -50, -130, 100, 180);
+    cairo_rectangle(cr, -50 - overlap, -130, 100 + 2 * overlap, 180 + overlap);
     cairo_clip(cr);
     paintGroundInCell(cr, g);
     cairo_restore(cr);
@@ -255,7 +257,7 @@ double inclineDeclineTop(double x) {
 }
 
 Piece tile(std::string name, GroundSpec spec) {
-    return {std::move(name), {-56, -104, 51, 51}, [spec](cairo_t* cr) { paintGround(cr, spec); }};
+    return {std::move(name), {-56, -104, 52, 52}, [spec](cairo_t* cr) { paintGround(cr, spec); }};
 }
 
 const Curve flat = [](double) { return -50.0; };
@@ -265,6 +267,11 @@ const Curve ramp = [](double x) { return -50 - (x + 50) * 0.465; };
 void castleBlock(cairo_t* cr, int variant) {
     Rng rng(900 + variant);
     auto box = [](cairo_t* c) { roundedRectPath(c, -25, -25, 50, 50, 2.5); };
+    // The outline reaches a unit past the body, so blocks side by side overlap on their dark edges.
+    auto rim = [](cairo_t* c) { roundedRectPath(c, -26, -26, 52, 52, 3); };
+    setColor(cr, pal::ink);
+    rim(cr);
+    cairo_fill(cr);
     const Material m = variant == 5 ? Material{hex(0xb79c7a), hex(0x8c7257), hex(0xd6bf98)} : pal::castleStone;
     celFill(cr, box, m, 4.5, 3);
     cairo_save(cr);
@@ -332,13 +339,13 @@ void castleBlock(cairo_t* cr, int variant) {
 std::vector<Piece> groundPieces() {
     std::vector<Piece> pieces;
     for (int i = 1; i <= 5; ++i)
-        pieces.push_back(tile("GroundTile" + std::to_string(i), {flat, -50, 50, false, 10u + i}));
+        pieces.push_back(tile("GroundTile" + std::to_string(i), {flat, -50 - overlap, 50 + overlap, false, 10u + i}));
     const char* edges[] = {"GroundTileEdge", "GroundTileEdge2", "GroundTileEdge3"};
-    for (int i = 0; i < 3; ++i) pieces.push_back(tile(edges[i], {flat, -37, 50, true, 20u + i}));
-    pieces.push_back(tile("GroundTileInclineDecline", {inclineDeclineTop, -50, 50, false, 31}));
-    pieces.push_back(tile("GroundTileInclineDecline2", {inclineDeclineTop, -50, 50, false, 32}));
+    for (int i = 0; i < 3; ++i) pieces.push_back(tile(edges[i], {flat, -37, 50 + overlap, true, 20u + i}));
+    pieces.push_back(tile("GroundTileInclineDecline", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 31}));
+    pieces.push_back(tile("GroundTileInclineDecline2", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 32}));
     const char* loops[] = {"GroundTileInclineLoop", "GroundTileInclineLoop2", "GroundTileInclineLoop3"};
-    for (int i = 0; i < 3; ++i) pieces.push_back(tile(loops[i], {ramp, -50, 50, false, 40u + i}));
+    for (int i = 0; i < 3; ++i) pieces.push_back(tile(loops[i], {ramp, -50 - overlap, 50 + overlap, false, 40u + i}));
     const char* blocks[] = {"CastleBlock", "CastleBlock2", "CastleBlock3", "CastleBlock4", "CastleBlock5", "CastleBlock6"};
     for (int i = 0; i < 6; ++i)
         pieces.push_back({blocks[i], {-26, -26, 26, 26}, [i](cairo_t* cr) { castleBlock(cr, i + 1); }});
@@ -348,8 +355,9 @@ std::vector<Piece> groundPieces() {
 std::vector<Piece> earthFillers() {
     std::vector<Piece> pieces;
     // Plain earth, stretched freely by the layouts: flat colour and a few soft dabs.
-    pieces.push_back({"GroundTileBlank", {-50, -50, 50, 50}, [](cairo_t* cr) {
-                          cairo_rectangle(cr, -50, -50, 100, 100);
+    const double o = overlap;
+    pieces.push_back({"GroundTileBlank", {-50 - o, -50 - o, 50 + o, 50 + o}, [o](cairo_t* cr) {
+                          cairo_rectangle(cr, -50 - o, -50 - o, 100 + 2 * o, 100 + 2 * o);
                           setColor(cr, pal::earth.base);
                           cairo_fill(cr);
                           Rng rng(77);
@@ -363,20 +371,20 @@ std::vector<Piece> earthFillers() {
     // Cliff sides: the earth of a run's end continued downwards, the face on the left.
     const int ids[] = {1, 3, 4, 5};
     for (int id : ids)
-        pieces.push_back({"CliffSide" + std::to_string(id), {-50, -50, 50, 50}, [id](cairo_t* cr) {
+        pieces.push_back({"CliffSide" + std::to_string(id), {-50, -50 - o, 50 + o, 50 + o}, [id, o](cairo_t* cr) {
                               Rng rng(500 + id);
                               const double lean = id == 3 ? 10 : id == 4 ? -3 : 2;  // face slant over the cell
                               std::vector<OutlinePoint> face;
                               for (int i = 0; i <= 10; ++i) {
                                   const double t = i / 10.0;
                                   const double jag = (i == 0 || i == 10) ? 0 : rng.range(-2.5, 2.5);
-                                  face.push_back({-39.5 + lean * t * t + jag, -50 + 100 * t});
+                                  face.push_back({-39.5 + lean * t * t + jag, -50 - o + (100 + 2 * o) * t});
                               }
                               auto path = [&](cairo_t* c) {
                                   cairo_new_path(c);
                                   for (const auto& p : face) cairo_line_to(c, p.x, p.y);
-                                  cairo_line_to(c, 50, 50);
-                                  cairo_line_to(c, 50, -50);
+                                  cairo_line_to(c, 50 + o, 50 + o);
+                                  cairo_line_to(c, 50 + o, -50 - o);
                                   cairo_close_path(c);
                               };
                               cairo_save(cr);
