@@ -70,7 +70,9 @@ TEST(Menu, TheLayoutGoesIntoFourContainersByPlace) {
         EXPECT_EQ(s.rotation.get(), c.rotation);
         EXPECT_EQ(s.scaleX.get(), c.scaleX);
         EXPECT_EQ(s.scaleY.get(), c.scaleY);
-        if (std::string(c.name) != "SoundButton") EXPECT_EQ(s.y.get(), c.y);  // the switches rest at Settings' y
+        if (std::string(c.name) != "SoundButton") {  // the switches rest at Settings' y
+            EXPECT_EQ(s.y.get(), c.y);
+        }
     }
     for (const auto& container : {menu.leftContainer, menu.centerContainer, menu.rightContainer})
         for (const auto& node : container->children()) EXPECT_FALSE(node->sprite()->pixelSnapping) << node->name;

@@ -21,8 +21,8 @@ TEST(TitleLayout, HoldsSixLayersOfPlacedGraphicsWithoutKinds) {
             EXPECT_FALSE(item.type) << item.name;
             EXPECT_FALSE(item.powerY) << item.name;
             EXPECT_EQ(item.rotation, item.name == "Key" ? 315 : 0) << item.name;
-            if (i == 5) EXPECT_EQ(item.scaleX.has_value(), item.name == "Title") << item.name;
-            if (i < 5) EXPECT_TRUE(item.scaleX) << item.name;
+            // The interface keeps the symbols' own scales, the title excepted.
+            EXPECT_EQ(item.scaleX.has_value(), i < 5 || item.name == "Title") << item.name;
         }
     }
     EXPECT_EQ(items, 53u);
