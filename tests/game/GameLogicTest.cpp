@@ -365,16 +365,19 @@ TEST_F(GameLogicTest, APressIsMappedThroughTheViewAndTheScenesShift) {
 
 namespace {
 
-// The test pack with the clips the rules, the guards and the hero play.
+// The test pack of start-up, with the clips the rules, the guards and the hero play.
 fixture::Pack rulesPack() {
     auto files = fixture::startupFiles();
-    std::vector<AnimationData> symbols = levelSymbols(1);
+    std::vector<AnimationData> symbols = menuSymbols();
+    const std::vector<AnimationData> level = levelSymbols(1);
+    symbols.insert(symbols.end(), level.begin(), level.end());
+    symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     for (const char* name :
          {"ArcherIdle", "ArcherGrabItem", "ArcherJump", "ArcherJumpFall", "ArcherJumpLand", "ArcherRun",
           "ArcherSlideStop", "DeathKnightHurtFront", "SmackedEffect", "HandIconTap"})
         symbols.push_back(
             {std::string("fx.") + name, 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
-    files["spritesheet.dat"] = fixture::sheetFile({{"spritesheet1", symbols}});
+    files["spritesheet.dat"] = fixture::sheetFile({{"spritesheet1", symbols}, fixture::scenerySheet()});
     return fixture::writePack(fixture::scratchDir("rules-pack"), files);
 }
 
@@ -385,6 +388,7 @@ protected:
             .width = width, .height = height, .level = level, .pack = rulesPack()});
         game->start();
         game->load();
+        game->finishPan();
     }
     ~GameLogicInGame() override {
         game.reset();
