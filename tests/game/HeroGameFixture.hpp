@@ -42,7 +42,8 @@ inline std::map<std::string, std::string> heroPackFiles() {
 
 class HeroGame : public testing::Test {
 protected:
-    HeroGame() : game({.level = 1, .pack = fixture::writePack(fixture::scratchDir("hero-pack"), heroPackFiles())}) {
+    HeroGame()
+        : game({.level = 1, .pack = fixture::writePack(fixture::scratchDir("hero-pack"), heroPackFiles())}) {
         game.start();
         game.load();
         for (int i = 0; i < 600 && !Game::get_running(); ++i) game.frame();
@@ -55,10 +56,13 @@ protected:
         std::vector<std::shared_ptr<Entity>> out;
         for (const auto& e : Game::system->getAllEntities())
             if (auto g = e->getComponent<GraphicsComponent>(); g && g->name == "Fruit") out.push_back(e);
-        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return body(a).position().x < body(b).position().x; });
+        std::sort(out.begin(), out.end(),
+                  [](const auto& a, const auto& b) { return body(a).position().x < body(b).position().x; });
         return out;
     }
-    static phys::Body& body(const std::shared_ptr<Entity>& e) { return *e->getComponent<BodyComponent>()->body; }
+    static phys::Body& body(const std::shared_ptr<Entity>& e) {
+        return *e->getComponent<BodyComponent>()->body;
+    }
 
     /// Puts a treasure body at (x, y), its sprite with it.
     static void place(const std::shared_ptr<Entity>& item, double x, double y) {

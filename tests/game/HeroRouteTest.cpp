@@ -20,11 +20,20 @@ TEST(HeroRoute, AnItemIsFetchedFromTheSurfaceUnderIt) {
         int platform;
     };
     const Case cases[] = {
-        {"60 above a surface that spans it, another end nearer", {flat(0, 200, 300), flat(205, 400, 250)}, {190, 240}, 0},
+        {"60 above a surface that spans it, another end nearer",
+         {flat(0, 200, 300), flat(205, 400, 250)},
+         {190, 240},
+         0},
         {"the nearest surface below wins", {flat(0, 400, 300), flat(100, 200, 250)}, {150, 200}, 1},
-        {"a surface level with the item is never taken", {flat(0, 400, 300), flat(100, 200, 250)}, {150, 250}, 0},
+        {"a surface level with the item is never taken",
+         {flat(0, 400, 300), flat(100, 200, 250)},
+         {150, 250},
+         0},
         {"150 above: a nearer end point wins", {flat(0, 400, 300), flat(420, 500, 160)}, {380, 150}, 1},
-        {"150 above: the surface when every end is farther", {flat(0, 400, 300), flat(500, 600, 0)}, {200, 150}, 0},
+        {"150 above: the surface when every end is farther",
+         {flat(0, 400, 300), flat(500, 600, 0)},
+         {200, 150},
+         0},
         {"x on a platform's end is not spanned", {flat(0, 100, 300), flat(100, 200, 280)}, {100, 290}, 0},
         {"no surface below: the nearest end", {flat(0, 100, 300), flat(300, 400, 300)}, {260, 310}, 1},
     };
@@ -44,9 +53,15 @@ TEST(HeroRoute, TheHeroLeavesFromTheRightMostEndUnlessANearerHeightIsClose) {
     const Case cases[] = {
         {"an end 60 further right but much lower", {flat(0, 500, 140), flat(100, 560, 300)}, 100, 0},
         {"an end 120 further right", {flat(0, 500, 140), flat(100, 620, 300)}, 100, 1},
-        {"three steps down from the top", {flat(0, 50, 100), flat(50, 100, 150), flat(100, 150, 200)}, 100, 1},
+        {"three steps down from the top",
+         {flat(0, 50, 100), flat(50, 100, 150), flat(100, 150, 200)},
+         100,
+         1},
         {"one platform", {flat(0, 600, 300)}, 300, 0},
-        {"a nearer height a little to the left", {flat(0, 400, 300), flat(410, 590, 200), flat(300, 560, 300)}, 300, 2},
+        {"a nearer height a little to the left",
+         {flat(0, 400, 300), flat(410, 590, 200), flat(300, 560, 300)},
+         300,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,13 +101,22 @@ TEST(HeroRoute, RouteStepsFollowWhereTheDestinationLies) {
         {"behind: arrive at once", two, 0, 0, 100, 60, K::Arrive, 0, -1, 0, 0},
         {"25 ahead: run 5", two, 0, 0, 100, 125, K::Run, 105, -1, 0, 0},
         {"destination under the hero", two, 0, 1, 250, 400, K::Jump, 0, 1, 250, 250},
-        {"destination starts before: target 30 beyond its start", two, 0, 1, 100, 230, K::RunAndJump, 200, 1, 200,
-         250},
-        {"destination starts before: target 50 beyond its start", two, 0, 1, 100, 250, K::RunAndJump, 200, 1, 220,
-         250},
+        {"destination starts before: target 30 beyond its start", two, 0, 1, 100, 230, K::RunAndJump, 200, 1,
+         200, 250},
+        {"destination starts before: target 50 beyond its start", two, 0, 1, 100, 250, K::RunAndJump, 200, 1,
+         220, 250},
         {"a gap ahead", gap, 0, 1, 50, 400, K::RunAndJump, 190, 1, 260, 280},
-        {"a gap behind a platform that reaches back", {flat(0, 200, 300), flat(150, 500, 280)}, 0, 1, 100, 400,
-         K::RunAndJump, 150, 1, 170, 280},
+        {"a gap behind a platform that reaches back",
+         {flat(0, 200, 300), flat(150, 500, 280)},
+         0,
+         1,
+         100,
+         400,
+         K::RunAndJump,
+         150,
+         1,
+         170,
+         280},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,13 +159,13 @@ TEST(HeroRoute, JumpArcs) {
         double dy, apex, airtime;
     };
     const Case cases[] = {
-        {0, 90, 180},     // level
-        {30, 90, 210},    // a drop of exactly 30
-        {115, 65, 245},   // apex falls with the drop
-        {250, 40, 330},   // and stays at 40 beyond 200
-        {-50, 90, 130},   // a climb of 50: 40 above the landing
-        {-51, 71, 91},    // a climb of 51: 20 above the landing
-        {-100, 120, 140}, // a climb of 100
+        {0, 90, 180},      // level
+        {30, 90, 210},     // a drop of exactly 30
+        {115, 65, 245},    // apex falls with the drop
+        {250, 40, 330},    // and stays at 40 beyond 200
+        {-50, 90, 130},    // a climb of 50: 40 above the landing
+        {-51, 71, 91},     // a climb of 51: 20 above the landing
+        {-100, 120, 140},  // a climb of 100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dy);
@@ -167,9 +191,18 @@ TEST(HeroRoute, RunsFollowSlopesAndKeepTheirHeightOnFlatParts) {
     const double up = std::hypot(100, 50) / 170;
     const Case cases[] = {
         {"flat part only", {10, 300}, 95, {{{95, 300}, 85.0 / 170, false}}},
-        {"over the slope", {50, 300}, 300, {{{100, 300}, 50.0 / 170, false}, {{200, 250}, up, true}, {{300, 250}, 100.0 / 170, false}}},
-        {"ending on the slope", {50, 300}, 150, {{{100, 300}, 50.0 / 170, false}, {{150, 275}, std::hypot(50, 25) / 170, true}}},
-        {"ending within a unit past the slope", {50, 300}, 200.5, {{{100, 300}, 50.0 / 170, false}, {{200, 250}, up, true}}},
+        {"over the slope",
+         {50, 300},
+         300,
+         {{{100, 300}, 50.0 / 170, false}, {{200, 250}, up, true}, {{300, 250}, 100.0 / 170, false}}},
+        {"ending on the slope",
+         {50, 300},
+         150,
+         {{{100, 300}, 50.0 / 170, false}, {{150, 275}, std::hypot(50, 25) / 170, true}}},
+        {"ending within a unit past the slope",
+         {50, 300},
+         200.5,
+         {{{100, 300}, 50.0 / 170, false}, {{200, 250}, up, true}}},
         {"starting past the slope", {250, 250}, 300, {{{300, 250}, 50.0 / 170, false}}},
     };
     for (const Case& c : cases) {

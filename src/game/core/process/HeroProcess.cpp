@@ -81,7 +81,9 @@ void HeroProcess::prepareStateMachine() {
         })
         .onRun([this] { waiting(); });
     moveTowardsState.onBegin([this] { setMoveTowards(); });
-    pickupState.onBegin([this] { controller->playOnce("ArcherGrabItem"); }).onBegin([this] { preparePickup(); });
+    pickupState.onBegin([this] { controller->playOnce("ArcherGrabItem"); }).onBegin([this] {
+        preparePickup();
+    });
     runToBorderState
         .onBegin([] {
             if (HUD* h = hud()) h->fadeOut();

@@ -35,7 +35,8 @@ void HeroProcess::setBeginPosition() {
 }
 
 void HeroProcess::setMoveTowards() {
-    const phys::Vec2 target = data->currentTargetPos.value_or(phys::Vec2{controller->x.get(), controller->y.get()});
+    const phys::Vec2 target =
+        data->currentTargetPos.value_or(phys::Vec2{controller->x.get(), controller->y.get()});
     int chosen = HeroRoute::platformForItem(data->platforms, target);
     if (chosen < 0) chosen = data->currentPlatform;
     runTo(chosen, target.x, switchTo(pickupState), true);
@@ -43,16 +44,20 @@ void HeroProcess::setMoveTowards() {
 
 void HeroProcess::setRunToBorder() {
     const int choice = HeroRoute::platformToLeaveFrom(data->platforms, controller->y.get());
-    runTo(choice, data->platforms.at(static_cast<std::size_t>(choice)).endPoint.x, switchTo(jumpOutState), false);
+    runTo(choice, data->platforms.at(static_cast<std::size_t>(choice)).endPoint.x, switchTo(jumpOutState),
+          false);
 }
 
-void HeroProcess::runTo(std::int32_t destination, double targetX, std::function<void()> arrival, bool slideStop) {
+void HeroProcess::runTo(std::int32_t destination, double targetX, std::function<void()> arrival,
+                        bool slideStop) {
     startRunClip();
     const auto& platforms = data->platforms;
     const RouteStep step =
         HeroRoute::planStep(platforms, data->currentPlatform, destination, controller->x.get(), targetX);
     const Platform& cur = platforms.at(static_cast<std::size_t>(data->currentPlatform));
-    auto again = [this, destination, targetX, arrival, slideStop] { runTo(destination, targetX, arrival, slideStop); };
+    auto again = [this, destination, targetX, arrival, slideStop] {
+        runTo(destination, targetX, arrival, slideStop);
+    };
 
     switch (step.kind) {
         case RouteStep::Kind::Arrive:
@@ -65,8 +70,9 @@ void HeroProcess::runTo(std::int32_t destination, double targetX, std::function<
             controller->script.run(plat::sequence(std::move(legs)));
             if (slideStop) {
                 // A run shorter than the slide starts it at once.
-                controller->script.run(plat::sequence(plat::delay(std::max(0.0, t - slideStopLead)),
-                                                      plat::call([this] { controller->playOnce("ArcherSlideStop"); })));
+                controller->script.run(
+                    plat::sequence(plat::delay(std::max(0.0, t - slideStopLead)),
+                                   plat::call([this] { controller->playOnce("ArcherSlideStop"); })));
             }
             return;
         }
@@ -111,7 +117,8 @@ double HeroProcess::addRunAnim(std::vector<plat::ActionPtr>& sequence, const Pla
     return total;
 }
 
-double HeroProcess::addRunningOnSlope(std::vector<plat::ActionPtr>& sequence, phys::Vec2& from, phys::Vec2 to) {
+double HeroProcess::addRunningOnSlope(std::vector<plat::ActionPtr>& sequence, phys::Vec2& from,
+                                      phys::Vec2 to) {
     const double seconds = (to - from).length() / HeroRoute::runSpeed;
     sequence.push_back(plat::parallel(plat::tweenTo(own(controller->x), to.x, seconds),
                                       plat::tweenTo(own(controller->y), to.y, seconds)));
@@ -138,12 +145,12 @@ void HeroProcess::jump(double toX, std::function<void()> landing, std::optional<
     const double landY = toY.value_or(fromY);
     const JumpArc arc = HeroRoute::jumpArc(landY - fromY);
     auto y = own(controller->y);
-    controller->script.run(plat::sequence(
-        plat::tweenTo(y, fromY - arc.apex, arc.rise, plat::ease::cubicOut),
-        plat::call([this] { controller->playOnce("ArcherJumpFall"); }),
-        plat::tweenTo(y, landY, arc.fall, plat::ease::cubicIn), plat::call([this, landing] {
-            SoundManager::play("sound/SFX/ZUB2 - Surface GRASS");
-            controller->playOnce("ArcherJumpLand", landing);
-        })));
+    controller->script.run(plat::sequence(plat::tweenTo(y, fromY - arc.apex, arc.rise, plat::ease::cubicOut),
+                                          plat::call([this] { controller->playOnce("ArcherJumpFall"); }),
+                                          plat::tweenTo(y, landY, arc.fall, plat::ease::cubicIn),
+                                          plat::call([this, landing] {
+                                              SoundManager::play("sound/SFX/ZUB2 - Surface GRASS");
+                                              controller->playOnce("ArcherJumpLand", landing);
+                                          })));
     controller->script.run(plat::tweenTo(own(controller->x), toX, arc.rise + arc.fall));
 }

@@ -41,7 +41,8 @@ double normalised(double degrees) {
 void HeroProcess::preparePickup() {
     const std::shared_ptr<Entity> item = data->currentTarget;
     const auto graphics = item ? item->getComponent<GraphicsComponent>() : nullptr;
-    const std::shared_ptr<plat::Sprite> sprite = graphics && graphics->mc ? graphics->mc->spritePtr() : nullptr;
+    const std::shared_ptr<plat::Sprite> sprite =
+        graphics && graphics->mc ? graphics->mc->spritePtr() : nullptr;
     const double hx = controller->x.get(), hy = controller->y.get();
 
     if (!data->isTreasureChest) {
@@ -53,7 +54,8 @@ void HeroProcess::preparePickup() {
             steps.push_back(plat::delay(flight));
         }
         steps.push_back(plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Hero Pick Up Object"); }));
-        steps.push_back(sprite ? plat::tweenTo(plat::ref(sprite, sprite->x), hx + 5, handOver) : plat::delay(handOver));
+        steps.push_back(sprite ? plat::tweenTo(plat::ref(sprite, sprite->x), hx + 5, handOver)
+                               : plat::delay(handOver));
         steps.push_back(plat::call([this, item] { removeCurrent(item); }));
         controller->script.run(plat::sequence(std::move(steps)));
     } else if (sprite) {
@@ -71,11 +73,13 @@ void HeroProcess::preparePickup() {
             const double half = std::cos(a) * w / 2;
             const double baseY = (height(x - half) + height(x + half)) / 2;
             const double lift = chestHalfHeight * std::abs(sprite->scaleY.get());
-            steps.push_back(plat::parallel(
-                plat::tweenTo(plat::ref(sprite, sprite->x), x + lift * std::sin(a), flight, plat::ease::quadInOut),
-                plat::tweenTo(plat::ref(sprite, sprite->y), baseY - lift * std::cos(a), flight, plat::ease::quadInOut),
-                plat::tweenTo(plat::ref(sprite, sprite->rotation), a * 180 / std::numbers::pi, flight,
-                              plat::ease::quadInOut)));
+            steps.push_back(
+                plat::parallel(plat::tweenTo(plat::ref(sprite, sprite->x), x + lift * std::sin(a), flight,
+                                             plat::ease::quadInOut),
+                               plat::tweenTo(plat::ref(sprite, sprite->y), baseY - lift * std::cos(a), flight,
+                                             plat::ease::quadInOut),
+                               plat::tweenTo(plat::ref(sprite, sprite->rotation), a * 180 / std::numbers::pi,
+                                             flight, plat::ease::quadInOut)));
         } else {
             steps.push_back(plat::delay(flight));
         }
@@ -135,8 +139,8 @@ void HeroProcess::spawnCoins(plat::Node& parent, double x, double y, const Platf
             plat::tweenTo(plat::ref(coin, coin->y), HeroData::findPlatY(platform, landX) - 9, coinFlight / 2,
                           plat::ease::quadIn)));
         plat::AnimationSprite* clip = coin.get();
-        script.run(plat::sequence(plat::tweenTo(plat::ref(coin, coin->alpha), 1, 0.2), plat::delay(r3 * 0.3 + 0.2),
-                                  plat::call([clip] { clip->paused = false; })));
+        script.run(plat::sequence(plat::tweenTo(plat::ref(coin, coin->alpha), 1, 0.2),
+                                  plat::delay(r3 * 0.3 + 0.2), plat::call([clip] { clip->paused = false; })));
         coin->setRotation(r4 * 360);
         script.run(plat::tweenBy(plat::ref(coin, coin->rotation), 30 - r5 * 60, coinFlight));
         plat::Node* self = node.get();

@@ -71,7 +71,8 @@ int HeroRoute::platformToLeaveFrom(const std::vector<Platform>& platforms, doubl
     }
     int best = reached.front();
     for (int i : reached)
-        if (platforms[static_cast<std::size_t>(i)].endPoint.x > platforms[static_cast<std::size_t>(best)].endPoint.x)
+        if (platforms[static_cast<std::size_t>(i)].endPoint.x >
+            platforms[static_cast<std::size_t>(best)].endPoint.x)
             best = i;
     return best;
 }
@@ -81,8 +82,8 @@ double HeroRoute::getDistanceToPlat(phys::Vec2 from, double x, const Platform& p
     return distance(from, {landX, HeroData::findPlatY(platform, landX)});
 }
 
-RouteStep HeroRoute::planStep(const std::vector<Platform>& platforms, int current, int destination, double heroX,
-                              double targetX) {
+RouteStep HeroRoute::planStep(const std::vector<Platform>& platforms, int current, int destination,
+                              double heroX, double targetX) {
     const Platform& cur = platforms.at(static_cast<std::size_t>(current));
     const Platform& dst = platforms.at(static_cast<std::size_t>(destination));
     RouteStep step;

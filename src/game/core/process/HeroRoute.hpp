@@ -39,9 +39,9 @@ class HeroRoute {
 public:
     HeroRoute() = delete;
 
-    static constexpr double runSpeed = 170;   // design units per second, also of jumps vertically
-    static constexpr double approach = 20;    // the hero stops this far before a target
-    static constexpr double wideGap = 200;    // gaps wider than this may be crossed in two jumps
+    static constexpr double runSpeed = 170;  // design units per second, also of jumps vertically
+    static constexpr double approach = 20;   // the hero stops this far before a target
+    static constexpr double wideGap = 200;   // gaps wider than this may be crossed in two jumps
 
     /// The platform from which to fetch an item whose body lies at `target`: the nearest
     /// surface below it, else (none, or more than 100 below) the platform with the nearest end.
@@ -51,8 +51,8 @@ public:
     /// settle end on the right-most end among those reached.
     static int platformToLeaveFrom(const std::vector<Platform>& platforms, double heroY);
     /// The next step from `heroX` on platform `current` towards `targetX` on `destination`.
-    static RouteStep planStep(const std::vector<Platform>& platforms, int current, int destination, double heroX,
-                              double targetX);
+    static RouteStep planStep(const std::vector<Platform>& platforms, int current, int destination,
+                              double heroX, double targetX);
     /// How far a jump from `from` lands on `platform` when aimed at x: the straight-line
     /// distance to its landing point (x on it, else its start) at its surface height.
     static double getDistanceToPlat(phys::Vec2 from, double x, const Platform& platform);
