@@ -1,6 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// GoogleTest reports the tests of a suite whose SetUpTestSuite failed as skipped, and ctest
+// counts a skip as a pass. End the run as a failure before the skip is printed.
+class FailedSuiteSetUpIsFatal : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override {
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        if (info.result()->Skipped() && suite && suite->ad_hoc_test_result().Failed()) {
+            std::fprintf(stderr, "FAILED: %s: SetUpTestSuite failed\n", info.test_suite_name());
+            std::fflush(nullptr);
+            _exit(1);
+        }
+    }
+};
+
+}  // namespace
 
 // Every test binary starts here: no window, no audio device, and the source and
 // build folders known to tests that read files from them.
@@ -10,5 +29,6 @@ int main(int argc, char** argv) {
     setenv("GAME_SOURCE_DIR", GAME_SOURCE_DIR, 0);
     setenv("GAME_BUILD_DIR", GAME_BUILD_DIR, 0);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FailedSuiteSetUpIsFatal);
     return RUN_ALL_TESTS();
 }

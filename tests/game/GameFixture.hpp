@@ -13,6 +13,8 @@
 
 #include "LevelSymbols.hpp"
 #include "Main.hpp"
+#include "menu/Scene.hpp"
+#include "menu/TransitionManager.hpp"
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
 #include "platform/Storage.hpp"
@@ -200,6 +202,12 @@ public:
     /// Runs frames until start-up has built the view (the pack has loaded).
     void load() {
         for (int i = 0; i < 10 && !Main::view; ++i) frame();
+    }
+    /// Runs frames until the camera pan under way has completed (at most `seconds`).
+    void finishPan(double seconds = 20) {
+        for (double t = 0; t < seconds && Scene::transitionManager && Scene::transitionManager->inTransition;
+             t += 1.0 / 64)
+            frame();
     }
 
     plat::headless::Harness harness;
