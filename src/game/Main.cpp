@@ -193,6 +193,10 @@ void Main::startGame() {
 
 void Main::reset() {
     game.reset();
+    // A game whose construction failed never ran its destructor.
+    Game::instance = nullptr;
+    Game::system = nullptr;
+    Game::library = nullptr;
     SoundManager::reset();
     for (auto* node : {&loadbarEntity, &logicEntity, &backgroundEntity, &view}) {
         if (*node) (*node)->dispose();

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "LevelSymbols.hpp"
+#include "SceneryFiles.hpp"
 #include "Main.hpp"
+#include "MenuSymbols.hpp"
+#include "menu/Scene.hpp"
+#include "menu/TransitionManager.hpp"
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
 #include "platform/Storage.hpp"
@@ -131,9 +135,11 @@ inline std::map<std::string, std::string> startupFiles() {
     std::vector<AnimationData> symbols = levelSymbols(1);
     symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
+    const std::vector<AnimationData> menu = menuSymbols();  // first, so that the others win
+    symbols.insert(symbols.begin(), menu.begin(), menu.end());
     std::map<std::string, std::string> files = {
         {"spritesheet1.png", png(64, 32, 0x996633)},
-        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}})},
+        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}, scenerySheet()})},
         {"background.png", png(4, 4, 0x3399ff)},
         {"VoskGames_brand.png", png(60, 40, 0xff8800)},
         {"QuadrelGamesSplash.png", png(50, 50, 0x22aa44)},
@@ -142,6 +148,8 @@ inline std::map<std::string, std::string> startupFiles() {
         {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .wav", wav(2)},
         {"sound/MUSIC/ZUB2 - Background Music_2_LOOP .wav", wav(1)},
     };
+    files.merge(sceneryFiles([](int w, int h, std::uint32_t rgb) { return png(w, h, rgb); },
+                             [](const std::vector<SpriteSheetData>& sheets) { return sheetFile(sheets); }));
     for (const char* effect :
          {"Bar Squeek_1", "Bar Squeek_2", "Barrel Rotating FX", "Chest Open", "Chest Treasure", "Guard HIT",
           "Hero Footstep_1", "Hero Footstep_2", "Hero Footstep_3", "Hero Jump", "Hero Pick Up Object",
@@ -200,6 +208,12 @@ public:
     /// Runs frames until start-up has built the view (the pack has loaded).
     void load() {
         for (int i = 0; i < 10 && !Main::view; ++i) frame();
+    }
+    /// Runs frames until the camera pan under way has completed (at most `seconds`).
+    void finishPan(double seconds = 20) {
+        for (double t = 0; t < seconds && Scene::transitionManager && Scene::transitionManager->inTransition;
+             t += 1.0 / 64)
+            frame();
     }
 
     plat::headless::Harness harness;

@@ -50,7 +50,8 @@ class GameTest : public ::testing::Test {
 protected:
     GameTest() : game({.level = 1}) {
         game.start();
-        game.load();  // level 1 is entered and its pan has ended
+        game.load();
+        game.finishPan();  // level 1 is entered and its pan has ended
     }
     Game& g() { return *Game::instance; }
     std::size_t rulesEntities() const {
@@ -93,11 +94,11 @@ TEST_F(GameTest, EnteringALevelStopsPlayAndStartsItWhenThePanEnds) {
     EXPECT_FALSE(g().currentDisplay->container->pointerEnabled);
     EXPECT_EQ(rulesEntities(), 1u);  // the old level's, until the pan ends
 
-    game.frame();
+    game.finishPan();
     EXPECT_FALSE(Scene::transitionManager->inTransition);
     EXPECT_TRUE(Game::get_running());
     EXPECT_TRUE(PhysicsProcess::simulate);
-    game.frame();
+    game.run(3.0 / 64);              // a logic step applies the removals
     EXPECT_EQ(rulesEntities(), 1u);  // the new one
     EXPECT_TRUE(g().hud->container->pointerEnabled);
     EXPECT_TRUE(g().currentDisplay->container->pointerEnabled);
@@ -113,7 +114,8 @@ TEST_F(GameTest, ARequestDuringAPanChangesNothing) {
     EXPECT_EQ(game.analytics.events.size(), events);
     EXPECT_EQ(g().currentDisplay, scene);
     EXPECT_EQ(Game::system->getAllEntities().size(), entities);
-    game.run(0.1);
+    game.finishPan();
+    game.run(3.0 / 64);
     EXPECT_EQ(rulesEntities(), 1u);  // one pan completed, one rules entity
 }
 
@@ -143,11 +145,11 @@ TEST_F(GameTest, TheNextLevelDropsTheOldOneAfterItsPanLastAddedFirst) {
     EXPECT_EQ(oldScene->displayEntity->parent(), Main::view.get());
     EXPECT_EQ(Main::view->children().back(), g().hud->entity);
 
-    game.frame();  // the pan completes after this frame's steps
+    game.finishPan();  // the pan completes after the last frame's steps
     const auto& queued = Game::system->entitiesToRemove;
     EXPECT_TRUE(std::equal(queued.begin(), queued.end(), old.rbegin(), old.rend()));
     EXPECT_EQ(oldScene->displayEntity->parent(), Main::view.get());
-    game.frame();  // the next step applies them
+    game.run(3.0 / 64);  // the next logic step applies them
     for (const auto& e : old) EXPECT_EQ(e->system, nullptr);
     EXPECT_EQ(Game::system->getAllEntities().front()->getComponent<DisplayComponent>(), g().currentDisplay);
     EXPECT_EQ(oldScene->displayEntity->parent(), nullptr);

@@ -1,24 +1,47 @@
 #pragma once
+#include <memory>
+
+#include "platform/Animated.hpp"
 #include "platform/Node.hpp"
 #include "platform/Signal.hpp"
 
 class Scene;
 
-/// The camera movement between scenes; one instance, a per-frame component of the engine root.
+/// The camera pan between scenes: one instance, a per-frame component of the engine root. A pan
+/// slides the old scene out and the new one in at 400 design units per second on average, with
+/// quadratic ease-in-out, moving the parallax backdrop, the castle backdrop and the clouds along.
 class TransitionManager final : public plat::Component {
 public:
+    TransitionManager();
+
     /// Makes the castle backdrop; called once the game object exists.
     void initialize();
-    /// Moves from `oldScene` (may be null) to `newScene`; ends with `onComplete`.
+    /// Starts a pan from `oldScene` (may be null) to `newScene` (required): forward brings the new
+    /// scene in from the right, backward from the left. Returns at once.
     void beginTransition(Scene* oldScene, Scene* newScene, bool forward = true);
+    /// Ends the pan; run by the pan's own sequence, the frame after the new scene reached x 0.
+    void completed();
+    /// Advances the camera displacement.
+    void onUpdate(double dt) override;
+    /// Follows the incoming castle scene's x while the castle scrolls in.
+    void scrollBackground(double x, double previous);
 
+    static constexpr double speed = 400;   // design units per second
+    static constexpr double margin = 250;  // beyond the visible edge, design units
+
+    plat::GameSignal<> onComplete;  // once at the end of every pan, newest listener first
+    Scene* oldScene = nullptr;      // only while a pan runs
+    Scene* newScene = nullptr;      // the scene on screen; the next pan starts from it
     bool inTransition = false;      // from beginTransition until every completion listener has run
-    Scene* newScene = nullptr;      // the scene the last movement went to
-    plat::GameSignal<> onComplete;  // newest listener first
+    bool castleBackgroundShown = false;
+    plat::AnimatedNumber cameraSpeedCoef;   // how far the scenes moved in this pan; 0 outside pans
+    plat::Connection backgroundConnection;  // the castle's scroll listener of this pan
+    plat::Connection oldSceneConnection;    // the old scene following the new one (forward)
 
 private:
-    void completed();
+    enum class Castle { None, ScrollIn, ScrollOut, ScrollLeft };
+    void startCastle(Scene* from, Scene& to, bool forward, double travel);
+    void finishCastle();
 
-    Scene* oldScene_ = nullptr;
-    bool castleShown_ = false;
+    Castle castleMode_ = Castle::None;
 };

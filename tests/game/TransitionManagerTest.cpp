@@ -1,0 +1,218 @@
+#include "menu/TransitionManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "GameFixture.hpp"
+#include "Main.hpp"
+#include "menu/Scene.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Sprite.hpp"
+
+namespace {
+
+using fixture::GameHarness;
+using Pair = std::pair<double, double>;
+
+constexpr double frame = 1.0 / 64;
+
+// A scene in the view whose only picture spans x from `left` to `right` (at container x 0).
+std::unique_ptr<Scene> sceneSpanning(double left, double right) {
+    auto scene = std::make_unique<Scene>();
+    auto picture = std::make_shared<plat::FillSprite>(plat::Color::rgb(0x336699), right - left, 100);
+    picture->setXY(left, 100);
+    auto node = plat::Node::make("picture");
+    node->add(picture);
+    scene->displayEntity->addChild(node);
+    Main::view->addChild(scene->displayEntity);
+    return scene;
+}
+
+double quadInOut(double t) {
+    return t <= 0.5 ? 2 * t * t : 1 - 2 * (t - 1) * (t - 1);
+}
+
+class TransitionManagerTest : public ::testing::Test {
+protected:
+    TransitionManagerTest() {
+        game.start();
+        game.load();
+        camera = pan().cameraSpeedCoef.changed.connect(
+            [this](double now, double before) { cameraChanges.emplace_back(now, before); });
+    }
+    ~TransitionManagerTest() override { camera.dispose(); }
+    TransitionManager& pan() { return *Scene::transitionManager; }
+    // Frames until the pan completes; returns how many ran.
+    int framesToComplete() {
+        int n = 0;
+        while (pan().inTransition && n < 10000) {
+            game.frame(frame);
+            ++n;
+        }
+        return n;
+    }
+
+    GameHarness game;
+    plat::Connection camera;
+    std::vector<Pair> cameraChanges;
+};
+
+TEST_F(TransitionManagerTest, AForwardPanMovesBothScenesInLockStepForTravelOver400) {
+    // Visible bounds 0 to 600, old right bound 800, new left bound -100: travel 1050, 2.625 s.
+    auto from = sceneSpanning(0, 800);
+    auto to = sceneSpanning(-100, 200);
+    pan().beginTransition(from.get(), to.get(), true);
+    EXPECT_TRUE(pan().inTransition);
+    EXPECT_EQ(pan().oldScene, from.get());
+    EXPECT_EQ(pan().newScene, to.get());
+    EXPECT_EQ(to->container->x.get(), 1050);
+    EXPECT_EQ(from->container->x.get(), 0);
+    EXPECT_FALSE(from->container->pointerEnabled);
+    EXPECT_FALSE(to->container->pointerEnabled);
+
+    const int frames = 168;  // 2.625 s
+    for (int i = 1; i <= frames; ++i) {
+        game.frame(frame);
+        const double expected = 1050 * (1 - quadInOut(i * frame / 2.625));
+        ASSERT_NEAR(to->container->x.get(), expected, 1e-9) << "frame " << i;
+        ASSERT_NEAR(from->container->x.get(), expected - 1050, 1e-9) << "frame " << i;
+        ASSERT_NEAR(pan().cameraSpeedCoef.get(), expected - 1050, 1e-9) << "frame " << i;
+    }
+    EXPECT_EQ(to->container->x.get(), 0);
+    EXPECT_EQ(from->container->x.get(), -1050);
+    EXPECT_TRUE(pan().inTransition);  // noticed at the runner's next advance
+    game.frame(frame);
+    EXPECT_FALSE(pan().inTransition);
+    EXPECT_EQ(pan().oldScene, nullptr);
+    EXPECT_EQ(pan().newScene, to.get());
+    EXPECT_TRUE(to->container->pointerEnabled);
+    EXPECT_FALSE(from->container->pointerEnabled);
+}
+
+TEST_F(TransitionManagerTest, TheCameraDisplacementEndsAtZeroWithAStandStill) {
+    for (const bool forward : {true, false}) {
+        cameraChanges.clear();
+        auto from = sceneSpanning(0, 600);
+        auto to = sceneSpanning(0, 600);
+        pan().beginTransition(from.get(), to.get(), forward);
+        framesToComplete();
+        const double travel = 850;  // 600 + 250 either way
+        ASSERT_GE(cameraChanges.size(), 3u);
+        double extreme = 0;
+        for (const auto& [now, before] : cameraChanges) {
+            EXPECT_TRUE(forward ? now <= 0 : now >= 0);
+            extreme = forward ? std::min(extreme, now) : std::max(extreme, now);
+        }
+        EXPECT_EQ(extreme, forward ? -travel : travel);
+        const std::size_t n = cameraChanges.size();
+        EXPECT_EQ(cameraChanges[n - 1], Pair(0, 0));
+        EXPECT_EQ(cameraChanges[n - 2], Pair(0, forward ? -travel : travel));
+        EXPECT_EQ(pan().cameraSpeedCoef.get(), 0);
+        EXPECT_FALSE(pan().cameraSpeedCoef.animating());
+        from->displayEntity->detach();
+        to->displayEntity->detach();
+    }
+}
+
+TEST_F(TransitionManagerTest, ABackwardPanTweensTheOldSceneOnItsOwn) {
+    auto from = sceneSpanning(-50, 650);  // travel 600 - (-50) + 250 = 900
+    auto to = sceneSpanning(0, 600);
+    pan().beginTransition(from.get(), to.get(), false);
+    EXPECT_EQ(to->container->x.get(), -900);
+    EXPECT_TRUE(from->container->x.animating());
+    EXPECT_EQ(from->container->x.target(), 900);
+    const int frames = framesToComplete();
+    EXPECT_EQ(frames, 145);  // 2.25 s, then the frame that notices the end
+    EXPECT_EQ(to->container->x.get(), 0);
+    EXPECT_EQ(from->container->x.get(), 900);
+    EXPECT_EQ(cameraChanges[cameraChanges.size() - 2], Pair(0, 900));
+}
+
+TEST_F(TransitionManagerTest, APanWithoutOldSceneMovesTheNewOneAlone) {
+    auto to = sceneSpanning(20, 400);
+    pan().beginTransition(nullptr, to.get(), true);
+    EXPECT_EQ(to->container->x.get(), 830);
+    game.run(2.075, frame);  // a whole number of frames: 132.8 is not, so the end lies in frame 133
+    EXPECT_TRUE(pan().inTransition);
+    framesToComplete();
+    EXPECT_EQ(to->container->x.get(), 0);
+    EXPECT_TRUE(to->container->pointerEnabled);
+}
+
+TEST_F(TransitionManagerTest, TheTravelCoversTheCastleWhenItScrollsInOrOut) {
+    struct Case {
+        bool shownBefore, wanted;
+        double oldLeft, oldRight, newLeft, newRight;
+        double travel;
+        bool shownAfterStart, shownAfterEnd;
+    };
+    // Scroll in: |600 - newLeft| - 0 beats nothing smaller. Scroll out: at least 600 + 350.
+    // Scroll left and no castle: the plain candidates.
+    for (const Case c : {Case{false, true, 0, 100, 100, 200, 500, true, true},
+                         Case{false, true, 0, 700, -300, 200, 950, true, true},
+                         Case{true, false, 0, 100, 100, 200, 950, true, false},
+                         Case{true, true, 0, 100, 100, 200, 750, true, true},
+                         Case{false, false, 0, 100, 100, 200, 750, false, false}}) {
+        pan().castleBackgroundShown = c.shownBefore;
+        auto from = sceneSpanning(c.oldLeft, c.oldRight);
+        auto to = sceneSpanning(c.newLeft, c.newRight);
+        to->wantsCastleBackground = c.wanted;
+        pan().beginTransition(from.get(), to.get(), true);
+        EXPECT_EQ(to->container->x.get(), c.travel) << c.shownBefore << c.wanted;
+        EXPECT_EQ(pan().castleBackgroundShown, c.shownAfterStart);
+        framesToComplete();
+        EXPECT_EQ(pan().castleBackgroundShown, c.shownAfterEnd);
+        from->displayEntity->detach();
+        to->displayEntity->detach();
+    }
+}
+
+TEST_F(TransitionManagerTest, CompletionListenersRunNewestFirstBeforeInputReturns) {
+    auto from = sceneSpanning(0, 600);
+    auto to = sceneSpanning(0, 600);
+    std::vector<std::string> calls;
+    pan().beginTransition(from.get(), to.get(), true);
+    pan().onComplete.connectOnce([&] {
+        calls.push_back("older");
+        EXPECT_TRUE(pan().inTransition);
+        EXPECT_EQ(pan().oldScene, from.get());
+        EXPECT_FALSE(to->container->pointerEnabled);
+        EXPECT_EQ(pan().cameraSpeedCoef.get(), 0);
+    });
+    pan().onComplete.connectOnce([&] { calls.push_back("newer"); });
+    framesToComplete();
+    EXPECT_EQ(calls, (std::vector<std::string>{"newer", "older"}));
+    pan().beginTransition(to.get(), from.get(), true);
+    framesToComplete();
+    EXPECT_EQ(calls.size(), 2u);  // once-listeners are gone
+}
+
+TEST_F(TransitionManagerTest, ARefitDuringAPanChangesNeitherItsLengthNorItsEnd) {
+    auto from = sceneSpanning(0, 600);
+    auto to = sceneSpanning(0, 600);
+    pan().beginTransition(from.get(), to.get(), true);  // travel 850, 2.125 s
+    game.run(1, frame);
+    game.harness.resize(1200, 400);
+    const int frames = framesToComplete();
+    EXPECT_EQ(frames, 136 - 64 + 1);
+    EXPECT_EQ(from->container->x.get(), -850);
+    EXPECT_EQ(to->container->x.get(), 0);
+}
+
+TEST_F(TransitionManagerTest, HiddenAndTransparentPicturesCountInTheBounds) {
+    auto from = sceneSpanning(0, 100);
+    auto to = sceneSpanning(0, 100);
+    auto hidden = std::make_shared<plat::FillSprite>(plat::Color::rgb(0), 800, 10);
+    hidden->visible = false;
+    hidden->setAlpha(0);
+    auto node = plat::Node::make("hidden");
+    node->add(hidden);
+    from->displayEntity->addChild(node);
+    pan().beginTransition(from.get(), to.get(), true);  // old right bound 800: travel 1050
+    EXPECT_EQ(to->container->x.get(), 1050);
+}
+
+}  // namespace
