@@ -196,6 +196,10 @@ void Main::startGame() {
 void Main::reset() {
     GUI::reset();
     game.reset();
+    // A game whose construction failed never ran its destructor.
+    Game::instance = nullptr;
+    Game::system = nullptr;
+    Game::library = nullptr;
     SoundManager::reset();
     for (auto* node : {&loadbarEntity, &logicEntity, &backgroundEntity, &view}) {
         if (*node) (*node)->dispose();

@@ -57,10 +57,13 @@ protected:
     }
     EndLevelMenu& overlay() { return *GUI::endLevelMenu; }
     bool inView() const { return GUI::endLevelMenu->displayEntity->parent() == Main::view.get(); }
+    // The overlay's own effects started since `from` (the menu's intro runs beside it).
     std::vector<std::string> effectsSince(std::size_t from) const {
         std::vector<std::string> names;
         const auto& started = game.audio.started();
-        for (std::size_t i = from; i < started.size(); ++i) names.push_back(started[i].sound);
+        for (std::size_t i = from; i < started.size(); ++i) {
+            if (started[i].sound.find("Score Screen") != std::string::npos) names.push_back(started[i].sound);
+        }
         return names;
     }
     void press(const plat::Sprite& s) { game.harness.press(s.x.get(), s.y.get()); }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "LevelSymbols.hpp"
+#include "SceneryFiles.hpp"
 #include "Main.hpp"
+#include "MenuSymbols.hpp"
 #include "ScreenSymbols.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
@@ -135,9 +137,11 @@ inline std::map<std::string, std::string> startupFiles() {
     symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
     for (const AnimationData& screen : screenSymbols()) symbols.push_back(screen);
+    const std::vector<AnimationData> menu = menuSymbols();  // first, so that the others win
+    symbols.insert(symbols.begin(), menu.begin(), menu.end());
     std::map<std::string, std::string> files = {
         {"spritesheet1.png", png(64, 32, 0x996633)},
-        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}})},
+        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}, scenerySheet()})},
         {"background.png", png(4, 4, 0x3399ff)},
         {"VoskGames_brand.png", png(60, 40, 0xff8800)},
         {"QuadrelGamesSplash.png", png(50, 50, 0x22aa44)},
@@ -148,6 +152,8 @@ inline std::map<std::string, std::string> startupFiles() {
         {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .wav", wav(2)},
         {"sound/MUSIC/ZUB2 - Background Music_2_LOOP .wav", wav(1)},
     };
+    files.merge(sceneryFiles([](int w, int h, std::uint32_t rgb) { return png(w, h, rgb); },
+                             [](const std::vector<SpriteSheetData>& sheets) { return sheetFile(sheets); }));
     for (const char* effect :
          {"Bar Squeek_1", "Bar Squeek_2", "Barrel Rotating FX", "Chest Open", "Chest Treasure", "Guard HIT",
           "Hero Footstep_1", "Hero Footstep_2", "Hero Footstep_3", "Hero Jump", "Hero Pick Up Object",

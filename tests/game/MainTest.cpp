@@ -84,10 +84,12 @@ TEST(Main, TheSplashRunsOnItsTimetable) {
     ASSERT_NE(cover, nullptr);
     auto* publisher = cover->children()[0]->sprite();
     auto* logo = cover->children()[1]->sprite();
+    const std::shared_ptr<plat::Sprite> black = cover->spritePtr();  // outlives the splash
     struct Mark {
         double t, publisher, logo;
     };
-    // t counts from the frame in which the splash began.
+    // t counts from the frame in which the splash began. Half-way marks tell the eases apart:
+    // ease-out is at 0.75 of the way, ease-in at 0.25, linear at 0.5.
     double t = 1.0 / 64;
     auto until = [&](double when) {
         while (t < when - 1e-9) {
@@ -95,8 +97,9 @@ TEST(Main, TheSplashRunsOnItsTimetable) {
             t += 1.0 / 64;
         }
     };
-    for (const Mark m : {Mark{0.15625, 0.75, 0}, Mark{0.3125, 1, 0}, Mark{1.75, 1, 0}, Mark{2.09375, 0, 0},
-                         Mark{2.5, 0, 1}, Mark{3.375, 0, 1}}) {
+    for (const Mark m : {Mark{0.15625, 0.75, 0}, Mark{0.3125, 1, 0}, Mark{1.75, 1, 0}, Mark{1.953125, 0.7, 0},
+                         Mark{2.09375, 0, 0}, Mark{2.25, 0, 0.75}, Mark{2.5, 0, 1}, Mark{3.375, 0, 1},
+                         Mark{3.59375, 0, 0.75}}) {
         until(m.t);
         SCOPED_TRACE(m.t);
         EXPECT_NEAR(publisher->alpha.get(), m.publisher, 0.1);
@@ -107,6 +110,9 @@ TEST(Main, TheSplashRunsOnItsTimetable) {
     until(3.82);
     EXPECT_NE(Game::instance, nullptr);
     EXPECT_NE(splashNode(), nullptr);
+    EXPECT_NEAR(black->alpha.get(), 1, 0.1);
+    until(4.0);
+    EXPECT_NEAR(black->alpha.get(), 0.25, 0.1);  // the cover fades out with ease-out
     until(4.18);
     EXPECT_NE(splashNode(), nullptr);
     until(4.25);
@@ -217,6 +223,74 @@ TEST(Main, AMissingPackFileStopsStartUpWithAMessageNamingIt) {
         FAIL() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("texts.json"), std::string::npos) << error.what();
+    }
+}
+
+TEST(Main, ADamagedPackFileStopsStartUpWithAMessageNamingIt) {
+    struct Case {
+        const char* what;
+        std::string file;              // path inside the pack
+        std::string content;           // empty: the file is left out of the pack and its list
+        std::string named;             // what the message must name
+        std::optional<int> level = 1;  // builds the game at once, so every file is read in the first frames
+    };
+    const auto files = fixture::startupFiles();
+    const std::string sheet = files.at("spritesheet.dat");
+    const Case cases[] = {
+        {"a truncated sheet file", "spritesheet.dat", sheet.substr(0, sheet.size() / 2), "spritesheet.dat"},
+        {"a sheet file that is no sheet", "spritesheet.dat", "i42", "spritesheet.dat"},
+        {"a missing sheet picture", "spritesheet1.png", "", "spritesheet1"},
+        {"a missing splash picture", "QuadrelGamesSplash.png", "", "QuadrelGamesSplash", std::nullopt},
+        {"a texts file that is no JSON", "texts.json", "{\"tutorial\": ", "texts.json"},
+        {"a missing music piece", "sound/MUSIC/ZUB2 - Background Music_2_LOOP .wav", "",
+         "Background Music_2_LOOP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto damaged = files;
+        if (c.content.empty()) {
+            damaged.erase(c.file);
+        } else {
+            damaged[c.file] = c.content;
+        }
+        GameHarness game(
+            {.level = c.level, .pack = fixture::writePack(fixture::scratchDir("damaged"), damaged)});
+        game.start();
+        try {
+            game.load();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(Main, OddStageSizesKeepTheFitUsable) {
+    struct Shape {
+        int w, h;
+    };
+    for (const Shape s : {Shape{1, 1}, Shape{10000, 50}, Shape{50, 10000}}) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        GameHarness game({.width = s.w, .height = s.h});
+        game.start();
+        game.load();
+        game.run(2);
+        game.harness.resize(0, 0);  // a stage without area keeps the last fit
+        game.harness.resize(s.h, s.w);
+        game.run(2.5);
+        EXPECT_EQ(splashNode(), nullptr);
+        ASSERT_NE(Game::instance, nullptr);
+        Game::instance->transitionToLevel(1);
+        game.run(0.5);
+        EXPECT_GT(Utils::currentScale, 0);
+        EXPECT_LE(Utils::leftX, 0);
+        EXPECT_GE(Utils::rightX, 600);
+        EXPECT_LE(Utils::topY, 0);
+        EXPECT_GE(Utils::bottomY, 400);
+        EXPECT_NEAR(Utils::leftX + Utils::rightX, 600, 1e-6);
+        EXPECT_NEAR(Utils::topY + Utils::bottomY, 400, 1e-6);
+        EXPECT_NEAR((Utils::rightX - Utils::leftX) * Utils::currentScale, s.h, 1e-6);
+        EXPECT_NEAR((Utils::bottomY - Utils::topY) * Utils::currentScale, s.w, 1e-6);
     }
 }
 

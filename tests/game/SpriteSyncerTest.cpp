@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "core/Game.hpp"
@@ -78,6 +79,21 @@ TEST(SpriteSyncer, TheWrapCaseShowsAboutHalfATurn) {
     Game::alpha = 0.5;
     syncer->onUpdate(0);
     EXPECT_NEAR(sprite->rotation.get(), 180, 0.01);  // forwards through pi, not back through 0
+    Game::alpha = 0;
+}
+
+TEST(SpriteSyncer, AWildTurnBetweenTwoPosesIsFoldedIntoHalfATurnEitherWay) {
+    auto pose = std::make_shared<Pose>();
+    pose->r = 1e300;  // subtracting whole turns from this would never get below pi
+    auto sprite = std::make_shared<plat::Sprite>();
+    auto node = plat::Node::make();
+    node->add(sprite);
+    auto syncer = std::make_shared<SpriteSyncer>(pose);
+    node->add(syncer);
+    Game::alpha = 1;
+    syncer->onUpdate(0);
+    EXPECT_TRUE(std::isfinite(sprite->rotation.get()));
+    EXPECT_LE(std::abs(sprite->rotation.get()), 180);
     Game::alpha = 0;
 }
 
