@@ -40,7 +40,8 @@ protected:
         game.start();
         game.load();
         game.finishPan();
-        game.run(1);  // the buttons have grown in
+        Game::set_running(false);  // the rules' own hint stays out of the way
+        game.run(1);               // the buttons have grown in
         taps = game.harness.engine().pointer().down.connect([this](plat::PointerEvent&) { ++levelTaps; });
     }
     ~HUDTest() override { taps.dispose(); }
