@@ -14,6 +14,7 @@
 #include "LevelSymbols.hpp"
 #include "SceneryFiles.hpp"
 #include "Main.hpp"
+#include "MenuSymbols.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
 #include "platform/Formats.hpp"
@@ -134,6 +135,8 @@ inline std::map<std::string, std::string> startupFiles() {
     std::vector<AnimationData> symbols = levelSymbols(1);
     symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
+    const std::vector<AnimationData> menu = menuSymbols();  // first, so that the others win
+    symbols.insert(symbols.begin(), menu.begin(), menu.end());
     std::map<std::string, std::string> files = {
         {"spritesheet1.png", png(64, 32, 0x996633)},
         {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}, scenerySheet()})},

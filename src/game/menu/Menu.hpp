@@ -21,7 +21,10 @@ struct SceneLayout;
 /// for the whole run; the camera pans it like a level scene.
 class Menu : public Scene {
 public:
-    /// Builds the whole screen from the built-in layout; it is not yet in the view.
+    using Sprites = std::vector<std::shared_ptr<plat::Sprite>>;
+
+    /// Builds the whole screen from the built-in layout; it is not yet in the view. A symbol the
+    /// library lacks throws "Missing symbol".
     Menu();
     ~Menu() override;
 
@@ -33,6 +36,52 @@ public:
     void showIn();
     /// Turns the level select at once to the page that holds `level`.
     void setPageToShowLevel(int level);
+    /// Play: level 1 at once on a first run, else the level select.
+    void playClicked();
+    /// Disposes the title and Play.
+    void removeExtras();
+    /// Lays the screen out against the visible bounds; `resized` also re-places the resting
+    /// buttons, as after the intro.
+    void positionContainers(bool resized = false);
+    /// Glides a container from (dx, dy) before its place into it over `seconds`.
+    void animateGroup(plat::Sprite& sprite, double dx, double dy, double seconds);
+
+    /// Builds the sprites of a layout into the four containers and `allItems`.
+    void init(const SceneLayout& layout);
+    /// The start-up treatment of one layout sprite by its name (the animated ones).
+    void handleGraphics(plat::Sprite& sprite, const std::string& name);
+
+    /// Settings pop-out: opens a closed group and closes an open one, above `master`.
+    void toggleGroup(const Sprites& items, plat::Sprite& master);
+    /// Places the group at `x`; `resized` also lays it out against the visible bottom.
+    void positionGroup(const Sprites& items, plat::Sprite& master, double x, bool resized);
+    void setPxSnapping(const Sprites& items, bool on);
+    /// The switches' actions: flip the setting, store it, show it on the cover.
+    void toogleMusic();
+    void toogleSfx();
 
     static inline Menu* instance = nullptr;
+
+    std::shared_ptr<plat::Node> leftContainer, centerContainer, rightContainer, topContainer;
+    std::map<std::string, std::shared_ptr<plat::Sprite>> allItems;  // by layout name
+    Sprites settingsGroup;                                          // Music, then Sound
+    std::shared_ptr<plat::Sprite> musicCover, sfxCover;
+    std::shared_ptr<plat::Node> moreGamesButton;
+    std::shared_ptr<plat::Node> selectionContainer;
+    std::unique_ptr<LevelSelect> levelSelect;
+    std::shared_ptr<plat::Script> script;
+
+private:
+    plat::Sprite& item(const std::string& name) const;
+    std::shared_ptr<plat::Sprite> itemPtr(const std::string& name) const;
+    plat::Sprite& containerSprite(const std::shared_ptr<plat::Node>& container) const;
+    void setUpSettings();
+    /// A pressed switch takes no taps for 0.55 s.
+    void holdSwitch(const std::shared_ptr<plat::Sprite>& button);
+    /// The cover shrinks away for a setting on and grows to 1 for a setting off.
+    void showSetting(plat::Sprite& cover, bool on);
+    void introStart();
+
+    plat::TimerHandle introTimer_;
+    plat::ScopedConnection resized_;
 };
