@@ -134,6 +134,7 @@ TEST_F(CastleBackgroundTest, AtTheDesignSizeFivePanelsShowThreePaintedPictures) 
         EXPECT_EQ(c.walls[i].sprite->y.get(), 0);
         EXPECT_EQ(c.walls[i].sprite->anchorX.get(), 0);
         EXPECT_EQ(c.walls[i].sprite->scaleY.get(), 1);
+        EXPECT_FALSE(c.walls[i].sprite->pixelSnapping);  // joints at fractional pixels stay closed
         EXPECT_NE(std::find(c.wallTextures.begin(), c.wallTextures.end(), c.walls[i].sprite->texture),
                   c.wallTextures.end());
     }

@@ -121,9 +121,12 @@ std::shared_ptr<plat::Texture> CastleBackground::getWallTexture() {
     return base->sub(1, 0, panelWidth, h);
 }
 
+// Panels meet at fractional pixels; snapped, their joints could open by a pixel.
 CastleBackground::Panel CastleBackground::makePanel(std::size_t picture) const {
-    return {std::make_shared<plat::ImageSprite>(wallTextures.at(std::min(picture, wallTextures.size() - 1))),
-            nullptr};
+    auto sprite =
+        std::make_shared<plat::ImageSprite>(wallTextures.at(std::min(picture, wallTextures.size() - 1)));
+    sprite->pixelSnapping = false;
+    return {sprite, nullptr};
 }
 
 void CastleBackground::attach(Panel& panel) {

@@ -18,6 +18,7 @@ constexpr int bottomRows = 27;
 
 std::shared_ptr<plat::ImageSprite> slice(plat::Node& parent, const plat::Texture& picture, int y, int rows) {
     auto sprite = std::make_shared<plat::ImageSprite>(picture.sub(0, y, picture.width(), rows));
+    sprite->pixelSnapping = false;  // the slices meet without a gap at any scale
     auto node = plat::Node::make("column slice");
     node->add(sprite);
     parent.addChild(node);
