@@ -1,6 +1,9 @@
 # Build and run the game. Everything lands in build/ (optimised, with debug info);
 # with CI=true, `make test` also runs the tests under ASan and UBSan in build-asan/.
-JOBS ?= $(shell nproc)
+# One job per core, but no more than one per free GiB of memory: sanitized compiles take up to
+# a GiB each, and on a shared machine too many at once get killed for want of memory.
+JOBS ?= $(shell awk -v cores=$$(nproc) '/^MemAvailable:/ { n = int($$2 / 1048576); \
+  if (n > cores) n = cores; if (n < 1) n = 1; print n }' /proc/meminfo)
 GAME_ARGS ?=
 # A test that hangs fails after this many seconds instead of ctest's 25 minutes; finding no
 # test at all is an error, not a pass.

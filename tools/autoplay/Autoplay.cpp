@@ -1,0 +1,261 @@
+#include "Autoplay.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+#include "Main.hpp"
+#include "core/Game.hpp"
+#include "core/components/BodyComponent.hpp"
+#include "core/components/GraphicsComponent.hpp"
+#include "core/components/GuardComponent.hpp"
+#include "core/components/HeroComponent.hpp"
+#include "core/process/DisplayProcess.hpp"
+#include "core/process/HeroProcess.hpp"
+#include "core/process/PhysicsProcess.hpp"
+#include "data/BodyRecord.hpp"
+#include "entity/Entity.hpp"
+#include "entity/System.hpp"
+#include "physics/Body.hpp"
+#include "physics/World.hpp"
+#include "platform/Services.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/headless/Harness.hpp"
+
+namespace {
+
+constexpr double frameTime = 1.0 / 60;
+constexpr double shortestWait = 0.25;  // between two taps, seconds
+
+std::string number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+double parseNumber(const std::string& text, const std::string& what) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != text.size() || !std::isfinite(v))
+        throw std::invalid_argument(what + ": \"" + text + "\" is not a number");
+    return v;
+}
+
+AutoplayOptions::Point parsePoint(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) throw std::invalid_argument("--tap: \"" + text + "\" is not X,Y");
+    return {parseNumber(text.substr(0, comma), "--tap"), parseNumber(text.substr(comma + 1), "--tap")};
+}
+
+std::shared_ptr<Entity> heroEntity() {
+    for (const auto& e : Game::system->getAllEntities())
+        if (e->getComponent<HeroComponent>()) return e;
+    return nullptr;
+}
+
+HeroProcess* heroProcess(const Entity& hero) {
+    for (const auto& p : hero.processes)
+        if (auto* h = dynamic_cast<HeroProcess*>(p.get())) return h;
+    return nullptr;
+}
+
+std::string kindsAt(AutoplayOptions::Point p) {
+    std::string out;
+    for (phys::Body* body : PhysicsProcess::space->bodiesAt({p.x, p.y})) {
+        const BodyRecord* record = findBodyRecord(*body);
+        if (record == nullptr || record->bodyComponent == nullptr) continue;
+        out += (out.empty() ? "" : ", ") + std::string(objectTypeName(record->bodyComponent->type));
+    }
+    return out.empty() ? "nothing" : out;
+}
+
+std::string guardReport() {
+    int guards = 0, hit = 0;
+    for (const auto& e : Game::system->getAllEntities())
+        if (auto g = e->getComponent<GuardComponent>()) ++guards, hit += g->wasHit ? 1 : 0;
+    return std::to_string(hit) + " of " + std::to_string(guards) + " guards hit";
+}
+
+class Run {
+public:
+    Run(const AutoplayOptions& o, std::ostream& log)
+        : options_(o),
+          log_(log),
+          harness_({.stageWidth = o.width, .stageHeight = o.height, .rasterize = false}),
+          random_(o.seed) {
+        scoreConnection_ = Game::levelFinished.connect([this](std::int32_t n) { score_ = n; });
+        Main::main({harness_.engine(), harness_.storage(), harness_.audio(), harness_.analytics(),
+                    harness_.ads(), random_, o.packDir, o.packList, o.level, false});
+    }
+    ~Run() {
+        scoreConnection_.cut();
+        Main::reset();
+    }
+
+    AutoplayResult play() {
+        if (!until([] { return Game::instance != nullptr && Game::get_running(); }, 30))
+            throw std::runtime_error("level " + std::to_string(options_.level) + " did not start");
+        log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
+        for (std::size_t i = 0; i < options_.taps.size(); ++i) {
+            const double since = time_;
+            until([&] { return handedOver() || (time_ - since >= shortestWait && settled()); },
+                  options_.settle + shortestWait);
+            if (handedOver()) {
+                log_ << "won before tap " << i + 1 << "\n";
+                break;
+            }
+            const auto p = options_.taps[i];
+            log_ << "tap " << i + 1 << " (" << number(p.x) << ", " << number(p.y) << ") at " << number(time_)
+                 << " s on " << kindsAt(p) << "\n";
+            press(p);
+        }
+        AutoplayResult result;
+        if (!until([&] { return handedOver(); }, remaining())) {
+            log_ << "not won after " << number(time_) << " s: " << guardReport() << ", "
+                 << PhysicsProcess::instance->collectibles.size() << " treasure items in the level\n";
+            result.time = time_;
+            return result;
+        }
+        result.handedOver = true;
+        const auto hero = heroEntity();
+        const auto data = hero->getComponent<HeroComponent>();
+        log_ << "hand-over at " << number(time_) << " s: " << data->collectEntities.size()
+             << " items to fetch, " << data->platforms.size() << " platforms\n";
+        fetchTreasure(*hero, *data);
+        result.score = score_;
+        result.time = time_;
+        if (score_)
+            log_ << "score " << *score_ << "\n";
+        else
+            log_ << "the hero did not finish within " << number(options_.timeout) << " s\n";
+        return result;
+    }
+
+private:
+    void fetchTreasure(Entity& hero, HeroComponent& data) {
+        const Entity* tapped = nullptr;
+        int n = 0;
+        until(
+            [&] {
+                if (score_) return true;
+                HeroProcess* process = heroProcess(hero);
+                if (process == nullptr || process->machine.state != &process->waitClickState ||
+                    data.collectEntities.empty())
+                    return false;
+                const auto& next = data.collectEntities.front();
+                if (next.get() == tapped) return false;
+                const auto body = next->getComponent<BodyComponent>();
+                if (!body) return false;
+                tapped = next.get();
+                const phys::Vec2 c = body->body->worldCenterOfMass();
+                const auto graphics = next->getComponent<GraphicsComponent>();
+                log_ << "hero: item " << ++n << " (" << (graphics ? graphics->name : "?") << ") tapped at ("
+                     << number(c.x) << ", " << number(c.y) << ") at " << number(time_) << " s\n";
+                press({c.x, c.y});
+                return false;
+            },
+            remaining());
+    }
+
+    bool handedOver() const { return heroEntity() != nullptr; }
+    bool settled() const {
+        return PhysicsProcess::instance != nullptr && PhysicsProcess::instance->allSleep();
+    }
+    double remaining() const { return options_.timeout - time_; }
+
+    void press(AutoplayOptions::Point p) {
+        const plat::Sprite& view = *Main::viewSprite;
+        const double s = view.scaleX.get();
+        harness_.press(view.x.get() + p.x * s, view.y.get() + (p.y - DisplayProcess::yOffset) * s);
+    }
+
+    /// Frames until `done` holds or `seconds` (and the whole run's timeout) have passed.
+    template <class F>
+    bool until(F done, double seconds) {
+        const double end = std::min(time_ + seconds, options_.timeout);
+        while (!done()) {
+            if (time_ >= end) return false;
+            harness_.frame(frameTime);
+            time_ += frameTime;
+        }
+        return true;
+    }
+
+    const AutoplayOptions& options_;
+    std::ostream& log_;
+    plat::headless::Harness harness_;
+    plat::SplitMix64Random random_;
+    plat::Connection scoreConnection_;
+    std::optional<std::int32_t> score_;
+    double time_ = 0;
+};
+
+}  // namespace
+
+std::string autoplayUsage() {
+    return "usage: autoplay --level N [--tap X,Y]... [--settle S] [--timeout S] [--seed N] [--size WxH]\n"
+           "                [--assets DIR]\n"
+           "Plays level N headless: taps each point (level coordinates) in order once the world has\n"
+           "settled (or after S seconds, default 4), then taps the treasure for the hero left to right,\n"
+           "and prints the score. Exits with 0 when the level was finished, 1 when not.\n";
+}
+
+AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
+                                     const std::filesystem::path& defaultAssets) {
+    AutoplayOptions o;
+    std::filesystem::path assets = defaultAssets;
+    bool level = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--level") {
+            const double n = parseNumber(value(), a);
+            if (n != static_cast<int>(n) || n < 1 || n > 50)
+                throw std::invalid_argument("--level: levels are 1 to 50");
+            o.level = static_cast<int>(n);
+            level = true;
+        } else if (a == "--tap") {
+            o.taps.push_back(parsePoint(value()));
+        } else if (a == "--settle" || a == "--timeout") {
+            const double s = parseNumber(value(), a);
+            if (s < 0 || s > 3600) throw std::invalid_argument(a + ": seconds from 0 to 3600");
+            (a == "--settle" ? o.settle : o.timeout) = s;
+        } else if (a == "--seed") {
+            const double s = parseNumber(value(), a);
+            if (s < 0 || s != static_cast<double>(static_cast<std::uint64_t>(s)))
+                throw std::invalid_argument("--seed: a whole number");
+            o.seed = static_cast<std::uint64_t>(s);
+        } else if (a == "--size") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--size: \"" + v + "\" is not WxH");
+            const double w = parseNumber(v.substr(0, x), a), h = parseNumber(v.substr(x + 1), a);
+            if (w < 16 || h < 16 || w > 8192 || h > 8192 || w != int(w) || h != int(h))
+                throw std::invalid_argument("--size: whole pixels from 16 to 8192");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--assets") {
+            assets = value();
+        } else {
+            throw std::invalid_argument("unknown argument \"" + a + "\"");
+        }
+    }
+    if (!level) throw std::invalid_argument("--level is required");
+    o.packDir = assets / "game-assets";
+    o.packList = assets / "game-assets.list.json";
+    return o;
+}
+
+AutoplayResult autoplay(const AutoplayOptions& options, std::ostream& log) {
+    Run run(options, log);
+    return run.play();
+}
