@@ -15,6 +15,7 @@
 #include "graphics/Clouds.hpp"
 #include "graphics/ParallaxBackgrounds.hpp"
 #include "menu/GUI.hpp"
+#include "menu/Menu.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
 #include "platform/Action.hpp"
@@ -175,6 +176,7 @@ void Main::onSuccess(std::shared_ptr<plat::AssetPack> loaded) {
 
     if (startLevel) {
         startGame();
+        Scene::transitionManager->newScene = GUI::mainMenu;  // the first pan starts from the menu
         Game::instance->transitionToLevel(*startLevel);
         return;
     }
@@ -192,6 +194,7 @@ void Main::startGame() {
 }
 
 void Main::reset() {
+    GUI::reset();
     game.reset();
     // A game whose construction failed never ran its destructor.
     Game::instance = nullptr;

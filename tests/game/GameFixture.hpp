@@ -15,6 +15,7 @@
 #include "SceneryFiles.hpp"
 #include "Main.hpp"
 #include "MenuSymbols.hpp"
+#include "ScreenSymbols.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
 #include "platform/Formats.hpp"
@@ -130,19 +131,27 @@ inline Pack writePack(const std::filesystem::path& root, const std::map<std::str
     return pack;
 }
 
-/// What start-up and level 1 read of the pack, with plain pictures and silent sounds.
-inline std::map<std::string, std::string> startupFiles() {
+/// The records of the main sheet's picture "spritesheet1" that start-up and level 1 read.
+inline std::vector<AnimationData> startupSymbols() {
     std::vector<AnimationData> symbols = levelSymbols(1);
     symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
+    for (const AnimationData& screen : screenSymbols()) symbols.push_back(screen);
     const std::vector<AnimationData> menu = menuSymbols();  // first, so that the others win
     symbols.insert(symbols.begin(), menu.begin(), menu.end());
+    return symbols;
+}
+
+/// What start-up and level 1 read of the pack, with plain pictures and silent sounds.
+inline std::map<std::string, std::string> startupFiles() {
     std::map<std::string, std::string> files = {
         {"spritesheet1.png", png(64, 32, 0x996633)},
-        {"spritesheet.dat", sheetFile({{"spritesheet1", symbols}, scenerySheet()})},
+        {"spritesheet.dat", sheetFile({{"spritesheet1", startupSymbols()}, scenerySheet()})},
         {"background.png", png(4, 4, 0x3399ff)},
         {"VoskGames_brand.png", png(60, 40, 0xff8800)},
         {"QuadrelGamesSplash.png", png(50, 50, 0x22aa44)},
+        {"handel.fnt", screenFont()},
+        {"handel_0.png", png(16, 16, 0xffffff)},
         {"texts.json", R"({"tutorial": {"lev1": {"text": "Get Rid Of The Guards!", "posX": 180, "posY": 120,
                          "scale": 0.75, "align": "left"}}})"},
         {"sound/MUSIC/ZUB2 - Background Music_1 NO LOOP .wav", wav(2)},

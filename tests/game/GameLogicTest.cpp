@@ -368,10 +368,7 @@ namespace {
 // The test pack of start-up, with the clips the rules, the guards and the hero play.
 fixture::Pack rulesPack() {
     auto files = fixture::startupFiles();
-    std::vector<AnimationData> symbols = menuSymbols();
-    const std::vector<AnimationData> level = levelSymbols(1);
-    symbols.insert(symbols.end(), level.begin(), level.end());
-    symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
+    std::vector<AnimationData> symbols = fixture::startupSymbols();
     for (const char* name :
          {"ArcherIdle", "ArcherGrabItem", "ArcherJump", "ArcherJumpFall", "ArcherJumpLand", "ArcherRun",
           "ArcherSlideStop", "DeathKnightHurtFront", "SmackedEffect", "HandIconTap"})

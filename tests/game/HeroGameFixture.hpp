@@ -32,11 +32,10 @@
 
 /// The start-up files with the hero's clips, the chests and the coin added to the sheet.
 inline std::map<std::string, std::string> heroPackFiles() {
-    std::vector<AnimationData> symbols = levelSymbols(1);
-    symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
+    std::vector<AnimationData> symbols = fixture::startupSymbols();
     for (const AnimationData& a : heroSymbols()) symbols.push_back(a);
     auto files = fixture::startupFiles();
-    files["spritesheet.dat"] = fixture::sheetFile({{"spritesheet1", symbols}});
+    files["spritesheet.dat"] = fixture::sheetFile({{"spritesheet1", symbols}, fixture::scenerySheet()});
     return files;
 }
 

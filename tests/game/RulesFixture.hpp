@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameFixture.hpp"
+#include "HeroFixture.hpp"
 #include "LevelFixture.hpp"
 #include "core/components/DisplayComponent.hpp"
 #include "core/components/GraphicsComponent.hpp"
@@ -34,10 +35,9 @@ protected:
             for (int i = 0; i < frames; ++i) a.frames.push_back({0, 0, 20, 20, -10, -10});
             return a;
         };
-        for (const char* name : {"Trampoline", "TrampolineAngle", "TreasureChestOpened", "Coin", "BarrelSide",
-                                 "Torch", "HandIconTap", "ArcherIdle", "ArcherGrabItem", "ArcherJump",
-                                 "ArcherJumpFall", "ArcherJumpLand", "ArcherRun", "ArcherSlideStop"})
+        for (const char* name : {"Trampoline", "TrampolineAngle", "Coin", "BarrelSide", "Torch"})
             symbols.push_back(clip(name));
+        for (const AnimationData& a : heroSymbols()) symbols.push_back(a);
         symbols.push_back(clip(GuardProcess::hurtClip, 1 / hurtScale, 3));
         symbols.push_back(clip(GuardProcess::smackClip, 1, smackFrames));
         for (const char* name : {"MetalNail", "CastleBlock3"})

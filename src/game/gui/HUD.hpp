@@ -1,22 +1,57 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "platform/Formats.hpp"
 #include "platform/Node.hpp"
-#include "platform/Sprite.hpp"
+#include "platform/Signal.hpp"
 
-/// The in-level buttons, the tutorial hand and the tutorial text. Built once by the game object;
-/// the display process hangs `entity` above each level scene.
+namespace plat {
+class AnimationSprite;
+class ImageSprite;
+class Sprite;
+class TextSprite;
+}  // namespace plat
+
+/// The in-level buttons (level select, restart), the tutorial hand and the tutorial text. Built
+/// once by the game object; the display process hangs `entity` above each level scene. Its
+/// coordinates are those of the design area.
 class HUD {
 public:
+    /// Needs the still images "LevelButton" and "RestartButton", the animation "HandIconTap" and
+    /// the font "handel"; reads the member "tutorial" of the parsed "texts.json".
     HUD();
+    ~HUD();
+    HUD(const HUD&) = delete;
+    HUD& operator=(const HUD&) = delete;
 
+    /// Input on; the buttons grow in; the current level's tutorial text, if any, fades in.
     void fadeIn();
+    /// Input off; the hand and the text go; the buttons shrink and fade out.
     void fadeOut();
-    /// (x, y): the point to show, design units.
+    /// Pops the hand in beside (x, y), a point of the level in design units.
     void showTutorialHand(double x, double y);
+    /// Shrinks the hand away if it is up.
     void hideTutorialHand();
+    /// Fades the text away if it is shown.
+    void hideTutorialText();
+    /// Puts the buttons in the top right corner of the visible bounds.
+    void resized();
 
-    bool tutorialHandShown = false;
     std::shared_ptr<plat::Node> entity;
-    std::shared_ptr<plat::Sprite> container;
+    std::shared_ptr<plat::Sprite> container;  // its pointer input is the HUD's input switch
+    std::shared_ptr<plat::ImageSprite> selectionButton;
+    std::shared_ptr<plat::ImageSprite> restartButton;
+    std::vector<std::shared_ptr<plat::Sprite>> buttons;  // restart, then selection
+    std::shared_ptr<plat::AnimationSprite> tutorialHand;
+    bool tutorialHandShown = false;  // false from the moment its hiding begins
+    std::shared_ptr<plat::TextSprite> tutorialText;
+    plat::Json tutorialTexts;  // "lev" + level number -> entry
+
+private:
+    std::shared_ptr<plat::Node> handNode_;
+    std::shared_ptr<plat::Node> textNode_;
+    std::uint64_t textShowings_ = 0;  // a fade-out detaches only the showing it faded
+    plat::ScopedConnection resizedConnection_;
 };

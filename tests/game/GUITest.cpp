@@ -1,0 +1,128 @@
+#include "menu/GUI.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameFixture.hpp"
+#include "Main.hpp"
+#include "core/Game.hpp"
+#include "core/components/DisplayComponent.hpp"
+#include "core/process/PhysicsProcess.hpp"
+#include "data/LevelLoader.hpp"
+#include "gui/HUD.hpp"
+#include "menu/EndLevelMenu.hpp"
+#include "menu/Menu.hpp"
+#include "menu/Scene.hpp"
+#include "menu/TransitionManager.hpp"
+#include "platform/Services.hpp"
+#include "platform/Sprite.hpp"
+
+namespace {
+
+using fixture::GameHarness;
+
+// Records, at each event, whether the overlay was up and what storage held for level 1.
+class WatchingAnalytics final : public plat::Analytics {
+public:
+    struct Seen {
+        std::string name;
+        plat::EventParameters parameters;
+        bool overlayUp;
+        int stored;
+    };
+    explicit WatchingAnalytics(plat::Storage& s) : storage(s) {}
+    void setLogging(bool) override {}
+    void setAppVersion(const std::string&) override {}
+    void setApiKey(const std::string&) override {}
+    void startTracking() override {}
+    void logEvent(const std::string& name, const plat::EventParameters& parameters) override {
+        const bool up = GUI::endLevelMenu->displayEntity->parent() != nullptr;
+        seen.push_back({name, parameters, up, storage.getInt("level1", -1)});
+    }
+    plat::Storage& storage;
+    std::vector<Seen> seen;
+};
+
+class GUITest : public ::testing::Test {
+protected:
+    GUITest() : game({.level = 1}) {
+        game.start();
+        game.load();
+        game.finishPan();
+    }
+    std::vector<std::string> events() const {
+        std::vector<std::string> names;
+        for (const auto& e : game.analytics.events) names.push_back(e.name);
+        return names;
+    }
+
+    GameHarness game;
+};
+
+TEST_F(GUITest, BuildsBothScreensAndOneListenerPerRequest) {
+    ASSERT_NE(GUI::mainMenu, nullptr);
+    EXPECT_EQ(GUI::mainMenu, Menu::instance);
+    ASSERT_NE(GUI::endLevelMenu, nullptr);
+    EXPECT_EQ(GUI::endLevelMenu->displayEntity->parent(), nullptr);
+    for (const auto* signal : {&GUI::signalNextLevel, &GUI::signalRestartLevel, &GUI::signalGotoMenu})
+        EXPECT_EQ(signal->listenerCount(), 1u);
+    EXPECT_EQ(Game::levelFinished.listenerCount(), 3u);  // storage's, then the overlay and the event
+}
+
+TEST_F(GUITest, AFinishedLevelLogsItsEventThenShowsTheOverlayThenStoresTheScore) {
+    WatchingAnalytics watching(game.storage);
+    Main::analytics = &watching;
+    Game::levelFinished.emit(2);
+    Main::analytics = &game.analytics;
+    ASSERT_EQ(watching.seen.size(), 1u);
+    EXPECT_EQ(watching.seen[0].name, "Finish level 1");
+    EXPECT_EQ(watching.seen[0].parameters, (plat::EventParameters{{"score", "2"}}));
+    EXPECT_FALSE(watching.seen[0].overlayUp);
+    EXPECT_EQ(watching.seen[0].stored, -1);
+    EXPECT_EQ(GUI::endLevelMenu->displayEntity->parent(), Main::view.get());
+    EXPECT_EQ(game.storage.getInt("level1", -1), 2);
+}
+
+TEST_F(GUITest, RestartBuildsTheSameLevelAgainAndPansForwardToIt) {
+    const auto before = Game::instance->currentDisplay;
+    Game::instance->hud->fadeOut();
+    GUI::signalRestartLevel.emit();
+    EXPECT_EQ(events().back(), "Start level 1");
+    EXPECT_TRUE(Scene::transitionManager->inTransition);
+    EXPECT_NE(Game::instance->currentDisplay, before);
+    EXPECT_GT(Game::instance->currentDisplay->container->x.get(), 0);  // comes in from the right
+    GUI::signalRestartLevel.emit();                                    // during the pan: ignored
+    const auto names = events();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Start level 1"), 2);
+    game.finishPan();
+    EXPECT_TRUE(Game::get_running());
+    EXPECT_TRUE(Game::instance->hud->container->pointerEnabled);
+    EXPECT_EQ(Scene::transitionManager->newScene, Game::instance->currentDisplay.get());
+}
+
+TEST_F(GUITest, NextLevelEntersTheFollowingLevelAndNothingAfterTheLast) {
+    LevelLoader::lastLevel = static_cast<int>(LevelLoader::levels.size());
+    const auto count = events().size();
+    GUI::signalNextLevel.emit();
+    EXPECT_EQ(events().size(), count);
+    EXPECT_FALSE(Scene::transitionManager->inTransition);
+
+    LevelLoader::lastLevel = static_cast<int>(LevelLoader::levels.size()) - 1;
+    GUI::signalNextLevel.emit();
+    EXPECT_EQ(events().back(), "Start level " + std::to_string(LevelLoader::levels.size()));
+    game.finishPan();
+    EXPECT_EQ(LevelLoader::lastLevel, static_cast<int>(LevelLoader::levels.size()));
+}
+
+TEST_F(GUITest, TheFirstLevelPansInOverTheMenu) {
+    // Started straight into level 1: the pan starts from the menu, which stays parked on the left.
+    const Scene* menu = GUI::mainMenu;
+    EXPECT_EQ(Scene::transitionManager->newScene, Game::instance->currentDisplay.get());
+    EXPECT_LT(menu->container->x.get(), 0);
+    EXPECT_FALSE(menu->container->pointerEnabled);
+}
+
+}  // namespace
