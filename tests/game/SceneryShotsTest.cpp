@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ double widestGap(const CastleBackground& castle, int w, int h) {
 struct Shape {
     int w, h;
 };
+
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.w << "x" << s.h;
+}
 
 class SceneryWithThePack : public testing::TestWithParam<Shape> {};
 
