@@ -142,6 +142,7 @@ TEST_F(EndLevelMenuTest, TheEntranceRunsOnItsTimetableForEachScore) {
             EXPECT_TRUE(overlay().perfect->paused);
             for (const auto& b : overlay().buttons) EXPECT_EQ(b->y.get(), Utils::bottomY + 50);
 
+            EXPECT_FALSE(overlay().scroll->pixelSnapping);  // exact while it moves
             std::optional<double> scrollRests, scrollPlays, buttonsRise, moreGamesRise, inputOn;
             std::vector<std::optional<double>> gemPlays(3);
             std::optional<double> perfectPlays;
@@ -180,8 +181,12 @@ TEST_F(EndLevelMenuTest, TheEntranceRunsOnItsTimetableForEachScore) {
             EXPECT_NEAR(*buttonsRise, 0.7 + 0.35 * g + frame, slack);
             EXPECT_NEAR(*moreGamesRise, 1.2 + 0.35 * g + frame, slack);
             EXPECT_NEAR(*inputOn, 1.5 + 0.35 * g, slack);
-            for (const auto& b : overlay().buttons) EXPECT_EQ(b->y.get(), 270);
+            for (const auto& b : overlay().buttons) {
+                EXPECT_EQ(b->y.get(), 270);
+                EXPECT_TRUE(b->pixelSnapping);  // whole pixels at rest
+            }
             EXPECT_EQ(overlay().moreGamesButton->y.get(), 340);
+            EXPECT_TRUE(overlay().scroll->pixelSnapping);
 
             std::vector<std::string> expected;
             if (effects) {

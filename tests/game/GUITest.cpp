@@ -12,6 +12,7 @@
 #include "core/components/DisplayComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/LevelLoader.hpp"
+#include "entity/System.hpp"
 #include "gui/HUD.hpp"
 #include "menu/EndLevelMenu.hpp"
 #include "menu/Menu.hpp"
@@ -19,6 +20,7 @@
 #include "menu/TransitionManager.hpp"
 #include "platform/Services.hpp"
 #include "platform/Sprite.hpp"
+#include "platform/headless/RecordingServices.hpp"
 
 namespace {
 
@@ -123,6 +125,77 @@ TEST_F(GUITest, TheFirstLevelPansInOverTheMenu) {
     EXPECT_EQ(Scene::transitionManager->newScene, Game::instance->currentDisplay.get());
     EXPECT_LT(menu->container->x.get(), 0);
     EXPECT_FALSE(menu->container->pointerEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t interstitials(const plat::headless::RecordingAds& ads) {
+    return static_cast<std::size_t>(std::count(ads.calls.begin(), ads.calls.end(), "show interstitial"));
+}
+
+TEST_F(GUITest, GoingToTheMenuStopsPlayAndPansBackToItLeavingTheLevelParked) {
+    const auto level = Game::instance->currentDisplay;
+    const Scene* menu = GUI::mainMenu;
+    const std::size_t adverts = interstitials(game.ads);
+    const std::size_t entities = Game::system->getAllEntities().size();
+    GUI::signalGotoMenu.emit();
+    EXPECT_FALSE(Game::get_running());
+    EXPECT_FALSE(PhysicsProcess::simulate);
+    EXPECT_EQ(interstitials(game.ads), adverts + 1);
+    const auto& view = Main::view->children();
+    EXPECT_EQ(view.back(), menu->displayEntity);  // in front of the level and the HUD, once
+    EXPECT_EQ(std::count(view.begin(), view.end(), menu->displayEntity), 1);
+    EXPECT_TRUE(Scene::transitionManager->inTransition);
+    EXPECT_LT(menu->container->x.get(), 0);  // comes in from the left
+
+    game.finishPan();
+    EXPECT_EQ(Scene::transitionManager->newScene, menu);
+    EXPECT_EQ(menu->container->x.get(), 0);
+    EXPECT_TRUE(menu->container->pointerEnabled);
+    EXPECT_GT(level->container->x.get(), 0);  // parked off to the right, without input
+    EXPECT_FALSE(level->container->pointerEnabled);
+    EXPECT_EQ(level->displayEntity->parent(), Main::view.get());
+    game.run(1);
+    EXPECT_EQ(Game::system->getAllEntities().size(), entities);
+    EXPECT_FALSE(Game::get_running());
+
+    // A level chosen then: the level left behind goes once the pan into the new one ends.
+    Scene::transitionManager->newScene = GUI::mainMenu;
+    Game::instance->transitionToLevel(1);
+    Scene::transitionManager->onComplete.connectOnce([] { GUI::mainMenu->removeFromDisplay(); });
+    EXPECT_EQ(interstitials(game.ads), adverts + 1);  // never on the way into a level
+    game.finishPan();
+    game.run(0.1);
+    EXPECT_EQ(level->displayEntity->parent(), nullptr);
+    EXPECT_EQ(menu->displayEntity->parent(), nullptr);
+    EXPECT_TRUE(Game::get_running());
+}
+
+TEST_F(GUITest, TheOverlaysRestartLeadsIntoAFreshCopyThatLogsItsFinishAgain) {
+    Game::instance->hud->fadeOut();
+    Game::set_running(false);
+    PhysicsProcess::set_simulate(false);
+    Game::levelFinished.emit(1);
+    EndLevelMenu& overlay = *GUI::endLevelMenu;
+    for (int i = 0; i < 400 && !overlay.container->pointerEnabled; ++i) game.frame();
+    const std::size_t adverts = interstitials(game.ads);
+    game.harness.press(overlay.restartButton->x.get(), overlay.restartButton->y.get());
+    game.run(0.875);
+    EXPECT_FALSE(Scene::transitionManager->inTransition);
+    game.run(0.0625);
+    EXPECT_EQ(overlay.displayEntity->parent(), nullptr);
+    EXPECT_TRUE(Scene::transitionManager->inTransition);
+    EXPECT_EQ(events().back(), "Start level 1");
+    game.finishPan();
+    EXPECT_TRUE(Game::get_running());
+    EXPECT_TRUE(Game::instance->hud->container->pointerEnabled);
+    EXPECT_EQ(interstitials(game.ads), adverts);
+    Game::levelFinished.emit(3);
+    const auto names = events();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Finish level 1"), 2);
+    EXPECT_EQ(game.analytics.events.back().parameters.at("score"), "3");
 }
 
 }  // namespace

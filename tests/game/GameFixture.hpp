@@ -29,11 +29,24 @@
 
 namespace fixture {
 
+/// Folders made by scratchDir, removed when the test program ends.
+struct ScratchDirs {
+    std::vector<std::filesystem::path> made;
+    ~ScratchDirs() {
+        for (const auto& dir : made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
 inline std::filesystem::path scratchDir(const std::string& name) {
+    static ScratchDirs dirs;
     const auto dir =
         std::filesystem::temp_directory_path() / ("core-tests-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    dirs.made.push_back(dir);
     return dir;
 }
 

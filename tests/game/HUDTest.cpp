@@ -87,12 +87,16 @@ TEST_F(HUDTest, FadeInGrowsTheButtonsAndSwitchesInputOnAtOnce) {
         EXPECT_EQ(b->scaleX.get(), 0);
     }
     game.frame(0.25);
-    for (const auto& b : hud().buttons) EXPECT_NEAR(b->alpha.get(), 0.75, 1e-12);  // quadratic ease-out
+    for (const auto& b : hud().buttons) {
+        EXPECT_NEAR(b->alpha.get(), 0.75, 1e-12);  // quadratic ease-out
+        EXPECT_FALSE(b->pixelSnapping);            // exact while it moves
+    }
     game.frame(0.4);
     for (const auto& b : hud().buttons) {
         EXPECT_EQ(b->alpha.get(), 1);
         EXPECT_EQ(b->scaleX.get(), 1);
         EXPECT_EQ(b->scaleY.get(), 1);
+        EXPECT_TRUE(b->pixelSnapping);  // whole pixels at rest
     }
 }
 

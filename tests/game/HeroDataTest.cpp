@@ -399,3 +399,30 @@ TEST_F(PlatformMap, ALevelWithoutGroundIsReportedAtTheHandOver) {
         EXPECT_STREQ(e.what(), "hero: the level has no ground to walk on");
     }
 }
+
+TEST_F(PlatformMap, EveryLevelOfTheTableGivesAMapTheHeroCanUse) {
+    LevelLoader::loadLevelTable();
+    for (std::size_t level = 0; level < LevelLoader::levels.size(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        std::vector<std::shared_ptr<Entity>> pieces;
+        for (const LayoutLayer& layer : LevelLoader::levels[level].layers)
+            for (LayoutItem it : layer.items)
+                if (it.type == ObjectType::Ground) {
+                    it.x = std::floor(it.x);
+                    it.y = std::floor(it.y);
+                    pieces.push_back(addItem(it));
+                }
+        std::vector<Platform> map = joined();
+        ASSERT_NO_THROW(HeroData::mergeCastleBlocks(map));
+        ASSERT_FALSE(map.empty());
+        for (const Platform& p : map) {
+            EXPECT_LT(p.startPoint.x, p.endPoint.x);
+            for (const Slope& s : p.slopes) {
+                EXPECT_GE(s.startPoint.x, p.startPoint.x - eps);
+                EXPECT_LE(s.endPoint.x, p.endPoint.x + eps);
+            }
+        }
+        for (const auto& e : pieces) system.removeEntity(*e);
+        system.run();
+    }
+}

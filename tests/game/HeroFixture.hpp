@@ -17,8 +17,8 @@
 /// Frame records of the hero's clips and effects, `frames` frames each.
 inline std::vector<AnimationData> heroSymbols() {
     std::vector<AnimationData> out;
-    auto clip = [&](const std::string& name, int frames) {
-        AnimationData a{"hero." + name, 1, {}};
+    auto clip = [&](const std::string& name, int frames, double storedScale = 1) {
+        AnimationData a{"hero." + name, storedScale, {}};
         for (int i = 0; i < frames; ++i) a.frames.push_back({0, 0, 20, 20, -10, -10});
         out.push_back(a);
     };
@@ -32,7 +32,7 @@ inline std::vector<AnimationData> heroSymbols() {
     clip("CoinGrab", 24);
     clip("HandIconTap", 10);
     clip("TreasureChestOpened", 12);
-    clip("TreasureChestNewOpened", 12);
+    clip("TreasureChestNewOpened", 12, 2);  // art stored at twice its size
     clip("Diamond", 2);
     return out;
 }

@@ -129,7 +129,7 @@ protected:
         auto sprite = Game::library->getGraphics(name);
         sprite->setXY(x, y);
         sprite->setRotation(rotation);
-        sprite->setScaleXY(scaleX, scaleY);
+        sprite->setScaleXY(sprite->scaleX.get() * scaleX, sprite->scaleY.get() * scaleY);
         if (auto* clip = dynamic_cast<plat::AnimationSprite*>(sprite.get())) clip->paused = true;
         auto node = plat::Node::make(name);
         node->add(sprite);

@@ -52,9 +52,12 @@ TEST(LevelButton, ASheetWithTooFewPicturesIsRefusedByName) {
     MenuHarness h;
     h.start();
     const SpriteData frame{0, 0, 20, 20, -10, -10};
-    auto picture = [&](const std::string&) { return h.game.harness.solidTexture(64, 32, plat::Color::rgb(0)); };
-    MyLibrary few({{"sheet", {{"LevelFont", 2, std::vector<SpriteData>(12, frame)},
-                              {"EmptyButton", 1, std::vector<SpriteData>(3, frame)}}}},
+    auto picture = [&](const std::string&) {
+        return h.game.harness.solidTexture(64, 32, plat::Color::rgb(0));
+    };
+    MyLibrary few({{"sheet",
+                    {{"LevelFont", 2, std::vector<SpriteData>(12, frame)},
+                     {"EmptyButton", 1, std::vector<SpriteData>(3, frame)}}}},
                   "", picture);
     MyLibrary* const real = Game::library;
     Game::library = &few;

@@ -35,7 +35,9 @@ protected:
             if (shown(level)) levels.push_back(level);
         return levels;
     }
-    bool attached(const std::shared_ptr<plat::Node>& arrow) { return arrow->parent() == select().container.get(); }
+    bool attached(const std::shared_ptr<plat::Node>& arrow) {
+        return arrow->parent() == select().container.get();
+    }
     static std::vector<int> range(int from, int to) {
         std::vector<int> v;
         for (int i = from; i <= to; ++i) v.push_back(i);
@@ -105,9 +107,16 @@ TEST_F(LevelSelectTest, LocksAndGemsComeFromStorage) {
         std::vector<int> open;  // of that page
     };
     const Case cases[] = {
-        {0, 0, {1}},          {1, 0, {1, 2}},    {2, 0, {1, 2, 3}}, {3, 0, range(1, 5)},
-        {-4, 0, {1}},         {14, 1, {16}},     {13, 0, range(1, 15)}, {30, 2, {31, 32}},
-        {48, 3, range(46, 50)}, {47, 3, range(46, 49)},
+        {0, 0, {1}},
+        {1, 0, {1, 2}},
+        {2, 0, {1, 2, 3}},
+        {3, 0, range(1, 5)},
+        {-4, 0, {1}},
+        {14, 1, {16}},
+        {13, 0, range(1, 15)},
+        {30, 2, {31, 32}},
+        {48, 3, range(46, 50)},
+        {47, 3, range(46, 49)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("lastUnlocked " + std::to_string(c.lastUnlocked));

@@ -41,7 +41,8 @@ public:
     }
     /// A press on the point where a sprite's anchor is drawn.
     void press(const plat::Sprite& sprite) {
-        const plat::Vec2 p = plat::worldMatrix(*sprite.owner()).apply({sprite.anchorX.get(), sprite.anchorY.get()});
+        const plat::Vec2 p =
+            plat::worldMatrix(*sprite.owner()).apply({sprite.anchorX.get(), sprite.anchorY.get()});
         game.harness.press(p.x, p.y);
     }
 

@@ -45,7 +45,9 @@ TEST_F(Settings, StartsClosedWithTheSwitchesBehindSettings) {
     }
     // Settings is drawn above both switches.
     const auto& top = menu.topContainer->children();
-    auto at = [&](const plat::Sprite& s) { return std::find(top.begin(), top.end(), s.owner()->shared_from_this()); };
+    auto at = [&](const plat::Sprite& s) {
+        return std::find(top.begin(), top.end(), s.owner()->shared_from_this());
+    };
     EXPECT_GT(at(settings()), at(music()));
     EXPECT_GT(at(settings()), at(sound()));
     // The covers hang under their switches at the anchor point, hidden while the setting is on.
@@ -156,7 +158,7 @@ TEST_F(Settings, ASwitchPressedJustBeforeClosingCanBePressedWhileItSinks) {
 
 TEST_F(Settings, ARefitWhileTheGroupMovesMovesTheStillOnesOnly) {
     h.press(settings());
-    h.game.run(0.1);  // Music rises, Sound still waits
+    h.game.run(0.1);                  // Music rises, Sound still waits
     h.game.harness.resize(600, 600);  // visible 600 x 600: bottom 500
     EXPECT_NEAR(Utils::bottomY, 500, 1e-9);
     EXPECT_EQ(settings().y.get(), 459);

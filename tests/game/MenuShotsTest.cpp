@@ -34,7 +34,8 @@ TEST(MenuWithThePack, ScreensAtEveryScreenShape) {
     struct Shape {
         int w, h;
     };
-    for (const Shape s : {Shape{960, 640}, Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}, Shape{1080, 2340}}) {
+    for (const Shape s :
+         {Shape{960, 640}, Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}, Shape{1080, 2340}}) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
         SCOPED_TRACE(size);
         MenuHarness h({.width = s.w,

@@ -13,7 +13,8 @@ inline std::vector<AnimationData> menuSymbols() {
     const SpriteData frame{0, 0, 20, 20, -10, -10};
     const std::set<std::string> animated = {"DeathKnightIdle", "Diamond", "TreasureChestOpened",
                                             "Barrel",          "Box",     "Key"};
-    const std::set<std::string> halfSize = {"Title", "PlayButton", "SettingsButton", "MusicButton", "SoundButton"};
+    const std::set<std::string> halfSize = {"Title", "PlayButton", "SettingsButton", "MusicButton",
+                                            "SoundButton"};
     const std::set<std::string> notShown = {"PopOutButton", "FacebookButton", "QuadrelGamesButton",
                                             "TwitterButton"};
     std::set<std::string> names = {"XCover", "MoreGamesButton", "NextButton"};

@@ -54,13 +54,13 @@ TEST(Menu, TheLayoutGoesIntoFourContainersByPlace) {
         double x, y, rotation, scaleX, scaleY;
     };
     const Case cases[] = {
-        {"Bush3", menu.centerContainer.get(), 350, 309, 0, 1, 1},           // x 350 is the centre's
-        {"DeathKnightIdle", menu.leftContainer.get(), 94, 171, 0, 1, 1},    // the later of two
+        {"Bush3", menu.centerContainer.get(), 350, 309, 0, 1, 1},         // x 350 is the centre's
+        {"DeathKnightIdle", menu.leftContainer.get(), 94, 171, 0, 1, 1},  // the later of two
         {"GroundTileEdge3", menu.rightContainer.get(), 591, 403, 0, -0.9999999999999998, 1},
         {"Key", menu.centerContainer.get(), 341.05, 296, 315, 1, 1},
         {"House", menu.leftContainer.get(), 20.700000000000017, 152.50000000000003, 0, -1, 1},
-        {"Title", menu.topContainer.get(), 300, 72, 0, 0.5, 0.5},           // 1 x 1 of the symbol's 0.5
-        {"SoundButton", menu.topContainer.get(), 45, 359, 0, 0.5, 0.5},     // no scales: the symbol's
+        {"Title", menu.topContainer.get(), 300, 72, 0, 0.5, 0.5},        // 1 x 1 of the symbol's 0.5
+        {"SoundButton", menu.topContainer.get(), 45, 359, 0, 0.5, 0.5},  // no scales: the symbol's
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +75,8 @@ TEST(Menu, TheLayoutGoesIntoFourContainersByPlace) {
         }
     }
     for (const auto& container : {menu.leftContainer, menu.centerContainer, menu.rightContainer})
-        for (const auto& node : container->children()) EXPECT_FALSE(node->sprite()->pixelSnapping) << node->name;
+        for (const auto& node : container->children())
+            EXPECT_FALSE(node->sprite()->pixelSnapping) << node->name;
 }
 
 TEST(Menu, TheTitleAnimationsIdleAsTheirNamesSay) {
@@ -84,7 +85,8 @@ TEST(Menu, TheTitleAnimationsIdleAsTheirNamesSay) {
     std::vector<plat::AnimationSprite*> guards;
     for (const auto& container : {h.menu().leftContainer, h.menu().rightContainer})
         for (const auto& node : container->children())
-            if (node->name == "DeathKnightIdle") guards.push_back(dynamic_cast<plat::AnimationSprite*>(node->sprite()));
+            if (node->name == "DeathKnightIdle")
+                guards.push_back(dynamic_cast<plat::AnimationSprite*>(node->sprite()));
     ASSERT_EQ(guards.size(), 2u);
     for (auto* guard : guards) {
         ASSERT_NE(guard, nullptr);
@@ -218,7 +220,8 @@ TEST(Menu, TheFirstPlayEntersLevelOneAndReadiesTheLevelSelectBehindIt) {
     // At once and silent: page 0, the panel, the next arrow standing and pressable.
     LevelSelect& select = *menu.levelSelect;
     EXPECT_EQ(select.overlay->alpha.get(), 0.45);
-    for (LevelButton* b : select.pageToButtons[0]) EXPECT_TRUE(attachedTo(*b->entity, *menu.selectionContainer));
+    for (LevelButton* b : select.pageToButtons[0])
+        EXPECT_TRUE(attachedTo(*b->entity, *menu.selectionContainer));
     EXPECT_TRUE(attachedTo(*select.nextButtonEntity, *menu.selectionContainer));
     EXPECT_EQ(select.prevButtonEntity->parent(), nullptr);
     EXPECT_EQ(select.nextButton->x.get(), 420);
@@ -235,7 +238,8 @@ TEST(Menu, ALaterPlayFliesTheTitleOutAndBringsTheLevelSelectIn) {
     MenuHarness h({.stored = {{"level1", 2}, {"lastUnlocked", 1}}});
     h.start();
     h.finishIntro();
-    const std::size_t interstitials = std::count(h.game.ads.calls.begin(), h.game.ads.calls.end(), "show interstitial");
+    const std::size_t interstitials =
+        std::count(h.game.ads.calls.begin(), h.game.ads.calls.end(), "show interstitial");
     EXPECT_EQ(interstitials, 1u);
     h.press(h.item("PlayButton"));
     EXPECT_EQ(eventCount(h, "Start level 1"), 0u);
@@ -282,7 +286,8 @@ TEST(Menu, AddToDisplayAsksForAnAdvertRefreshesAndComesToTheFront) {
     h.game.storage.setInt("level1", 3);
     menu.addToDisplay();
     EXPECT_EQ(Main::view->children().back(), menu.displayEntity);
-    EXPECT_EQ(std::count(Main::view->children().begin(), Main::view->children().end(), menu.displayEntity), 1);
+    EXPECT_EQ(std::count(Main::view->children().begin(), Main::view->children().end(), menu.displayEntity),
+              1);
     EXPECT_EQ(std::count(h.game.ads.calls.begin(), h.game.ads.calls.end(), "show interstitial"), 2);
     EXPECT_EQ(menu.levelSelect->buttons[0]->currentFrame, menu.levelSelect->buttons[0]->frames[3]);
 
@@ -300,7 +305,9 @@ TEST(Menu, MoreGamesOpensThePageOncePerPulse) {
     MenuHarness h;
     h.start();
     h.finishIntro();
-    auto shows = [&] { return std::count(h.game.ads.calls.begin(), h.game.ads.calls.end(), "show more games"); };
+    auto shows = [&] {
+        return std::count(h.game.ads.calls.begin(), h.game.ads.calls.end(), "show more games");
+    };
     h.press(h.moreGames());
     h.game.frame();
     EXPECT_EQ(shows(), 1);

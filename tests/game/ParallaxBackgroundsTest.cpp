@@ -36,7 +36,11 @@ LayoutItem at(double x, double y = 100, std::string name = "Bush") {
 
 class ParallaxBackgroundsTest : public ::testing::Test {
 protected:
-    ~ParallaxBackgroundsTest() override { setBounds(0, 600, 0, 400); }
+    ~ParallaxBackgroundsTest() override {
+        // The node owns the backdrop that holds it; disposing it ends both.
+        for (const auto& node : made) node->dispose();
+        setBounds(0, 600, 0, 400);
+    }
 
     /// A library of 10 x 10 stills, one for every name of the layout, anchored at their centres.
     std::unique_ptr<MyLibrary> libraryFor(const SceneLayout& layout) {
@@ -53,7 +57,9 @@ protected:
     }
     std::shared_ptr<ParallaxBackgrounds> make(SceneLayout layout) {
         auto library = libraryFor(layout);
-        return ParallaxBackgrounds::create(std::move(layout), std::move(library));
+        auto backdrop = ParallaxBackgrounds::create(std::move(layout), std::move(library));
+        made.push_back(backdrop->entity);
+        return backdrop;
     }
     static void setBounds(double left, double right, double top, double bottom) {
         Utils::leftX = left;
@@ -73,6 +79,7 @@ protected:
     }
 
     plat::headless::Harness harness;
+    std::vector<std::shared_ptr<plat::Node>> made;
 };
 
 }  // namespace
@@ -330,7 +337,7 @@ TEST_F(ParallaxBackgroundsTest, ANameThatIsNoStillOfTheLibraryIsReportedByName) 
     auto library = libraryFor(layout);
     layout.layers[0].items.push_back(at(120, 0, "Nowhere"));
     try {
-        ParallaxBackgrounds::create(std::move(layout), std::move(library));
+        made.push_back(ParallaxBackgrounds::create(std::move(layout), std::move(library))->entity);
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"Nowhere\""), std::string::npos) << e.what();

@@ -58,9 +58,12 @@ TEST(TitleLayout, KeepsTheStoredNumbersExactly) {
 
 TEST(TitleLayout, StoresItsItemMembersInTheFormatsOrder) {
     const std::string_view text = titleLayoutText();
-    EXPECT_NE(text.find(R"({"scaleY": 1, "scaleX": -1, "rotation": 0, "y": 222, "x": 496, "name": "DeathKnightIdle"})"),
+    EXPECT_NE(
+        text.find(
+            R"({"scaleY": 1, "scaleX": -1, "rotation": 0, "y": 222, "x": 496, "name": "DeathKnightIdle"})"),
+        std::string_view::npos);
+    EXPECT_NE(text.find(R"({"rotation": 0, "y": 359, "x": 45, "name": "SettingsButton"})"),
               std::string_view::npos);
-    EXPECT_NE(text.find(R"({"rotation": 0, "y": 359, "x": 45, "name": "SettingsButton"})"), std::string_view::npos);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "GameFixture.hpp"
 #include "Main.hpp"
+#include "graphics/CastleBackground.hpp"
+#include "graphics/ParallaxBackgrounds.hpp"
 #include "menu/Scene.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
@@ -213,6 +215,80 @@ TEST_F(TransitionManagerTest, HiddenAndTransparentPicturesCountInTheBounds) {
     from->displayEntity->addChild(node);
     pan().beginTransition(from.get(), to.get(), true);  // old right bound 800: travel 1050
     EXPECT_EQ(to->container->x.get(), 1050);
+}
+
+}  // namespace
+
+namespace {
+
+// Started straight into level 1, so that the backdrops exist; the pans below start from it.
+class PanWithBackdropsTest : public ::testing::Test {
+protected:
+    PanWithBackdropsTest() : game({.level = 1}) {
+        game.start();
+        game.load();
+        game.finishPan();
+    }
+    TransitionManager& pan() { return *Scene::transitionManager; }
+    const plat::Node* castleParent() { return pan().castleBackground->entity->parent(); }
+
+    GameHarness game;
+};
+
+TEST_F(PanWithBackdropsTest, TheParallaxMovesWithTheSceneToItsPosition) {
+    ASSERT_NE(ParallaxBackgrounds::instance, nullptr);
+    auto& pos = ParallaxBackgrounds::instance->pos;
+    const double start = pos.get();
+    auto to = sceneSpanning(0, 600);
+    to->backgroundPos = start + 1000;
+    pan().beginTransition(pan().newScene, to.get(), true);
+    const double travel = to->container->x.get();
+    const double seconds = travel / 400;
+    const int half = static_cast<int>(seconds / 2 / frame);
+    for (int i = 0; i < half; ++i) game.frame(frame);
+    EXPECT_NEAR(pos.get(), start + 1000 * quadInOut(half * frame / seconds), 1e-9);  // with the scene
+    EXPECT_NEAR(to->container->x.get(), travel * (1 - quadInOut(half * frame / seconds)), 1e-9);
+    game.run(seconds, frame);
+    EXPECT_EQ(pos.get(), start + 1000);
+
+    auto again = sceneSpanning(0, 600);
+    again->backgroundPos = start + 1000;  // a restart: the backdrop stays
+    std::vector<double> moves;
+    auto watch = pos.changed.connect([&](double now, double) { moves.push_back(now); });
+    pan().beginTransition(to.get(), again.get(), true);
+    game.finishPan();
+    EXPECT_TRUE(moves.empty());
+    watch.dispose();
+}
+
+TEST_F(PanWithBackdropsTest, TheCastleHangsInTheViewFromTheStartOfAScrollInToTheEndOfAScrollOut) {
+    ASSERT_TRUE(pan().castleBackground);
+    EXPECT_EQ(castleParent(), nullptr);
+    auto castle = sceneSpanning(0, 600);
+    castle->wantsCastleBackground = true;
+    pan().beginTransition(pan().newScene, castle.get(), true);  // scroll in
+    EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
+    EXPECT_TRUE(pan().castleBackgroundShown);
+    game.finishPan();
+    EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
+
+    auto next = sceneSpanning(0, 600);
+    next->wantsCastleBackground = true;
+    pan().beginTransition(castle.get(), next.get(), true);  // scroll left
+    game.finishPan();
+    EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
+
+    auto outside = sceneSpanning(0, 600);
+    pan().beginTransition(next.get(), outside.get(), false);  // scroll out, backward
+    const double travel = -outside->container->x.get();
+    EXPECT_EQ(travel, 950);  // 600 + 350 at least
+    game.run(2, frame);
+    EXPECT_TRUE(pan().castleBackgroundShown);
+    EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
+    game.finishPan();
+    EXPECT_FALSE(pan().castleBackgroundShown);
+    EXPECT_EQ(castleParent(), nullptr);
+    EXPECT_FALSE(pan().backgroundConnection.connected());
 }
 
 }  // namespace

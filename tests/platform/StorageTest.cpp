@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -13,11 +15,15 @@ class FileStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(::testing::TempDir()) / (std::string("storage-") + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        root = fs::path(::testing::TempDir()) /
+               ("storage-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        dir = root;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;  // removed after the test, whatever the test made of `dir`
 
     fs::path file() const { return dir / plat::FileStorage::fileName; }
 

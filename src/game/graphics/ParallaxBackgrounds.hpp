@@ -25,7 +25,8 @@ public:
     static void initialize();
 
     /// Builds a backdrop of `layout` with pictures from `library`, on its own node, at -1800.
-    /// Throws std::runtime_error for an item in no group or a name that is no still image.
+    /// Throws std::runtime_error for an item in no group or a name that is no still image. The node
+    /// owns the backdrop, which holds the node: disposing `entity` ends both.
     static std::shared_ptr<ParallaxBackgrounds> create(SceneLayout layout,
                                                        std::unique_ptr<MyLibrary> library);
 

@@ -65,6 +65,7 @@ plat::Json tutorialTextsOf(const plat::Json& texts) {
 }
 
 void fadeButtonIn(plat::Sprite& button) {
+    button.pixelSnapping = false;
     button.alpha.set(0);
     button.alpha.animateTo(1, 0.5, plat::ease::quadOut);
     for (plat::AnimatedNumber* scale : {&button.scaleX, &button.scaleY}) {
@@ -74,6 +75,7 @@ void fadeButtonIn(plat::Sprite& button) {
 }
 
 void fadeButtonOut(plat::Sprite& button) {
+    button.pixelSnapping = false;
     button.alpha.animateTo(0, 0.5, plat::ease::quadIn);
     button.scaleX.animateTo(0, 0.65, plat::ease::backIn);
     button.scaleY.animateTo(0, 0.65, plat::ease::backIn);
@@ -134,6 +136,13 @@ void HUD::resized() {
 void HUD::fadeIn() {
     container->pointerEnabled = true;
     for (const auto& button : buttons) fadeButtonIn(*button);
+    // Exact positions while the buttons grow, whole pixels once they rest.
+    std::weak_ptr<plat::Node> alive = entity;
+    Main::globalScript->run(plat::sequence(plat::delay(0.65), plat::call([this, alive, fade = ++fades_] {
+                                               if (!alive.lock() || fades_ != fade) return;
+                                               for (const auto& button : buttons)
+                                                   button->pixelSnapping = true;
+                                           })));
 
     const std::string key = "lev" + std::to_string(LevelLoader::lastLevel);
     if (!tutorialTexts.contains(key)) return;
@@ -152,6 +161,7 @@ void HUD::fadeIn() {
 }
 
 void HUD::fadeOut() {
+    ++fades_;
     container->pointerEnabled = false;
     hideTutorialHand();
     hideTutorialText();

@@ -53,5 +53,6 @@ private:
     std::shared_ptr<plat::Node> handNode_;
     std::shared_ptr<plat::Node> textNode_;
     std::uint64_t textShowings_ = 0;  // a fade-out detaches only the showing it faded
+    std::uint64_t fades_ = 0;         // each fade in or out; a later one outdates an earlier
     plat::ScopedConnection resizedConnection_;
 };

@@ -138,7 +138,11 @@ void EndLevelMenu::showIn(int earned) {
     rise.push_back(
         plat::sequence(plat::delay(0.5), moveY(moreGamesButton, moreGamesY, 0.3 + 0.2 * random01())));
     steps.push_back(plat::parallel(std::move(rise)));
-    steps.push_back(plat::call([this] { container->pointerEnabled = true; }));
+    steps.push_back(plat::call([this] {
+        snapToPixels(true);
+        container->pointerEnabled = true;
+    }));
+    snapToPixels(false);
     script->run(plat::sequence(std::move(steps)));
 
     if (g == 3) perfect->visible = true;
@@ -147,6 +151,7 @@ void EndLevelMenu::showIn(int earned) {
 
 void EndLevelMenu::showOutAndSignal(plat::GameSignal<>& signal) {
     container->pointerEnabled = false;
+    snapToPixels(false);
     const double parked = Utils::bottomY + 50;
     for (const auto& button : buttons)
         button->y.animateTo(parked, 0.5 + 0.3 * random01(), plat::ease::backIn);
@@ -156,4 +161,10 @@ void EndLevelMenu::showOutAndSignal(plat::GameSignal<>& signal) {
                                    displayEntity->detach();
                                    signal.emit();
                                })));
+}
+
+void EndLevelMenu::snapToPixels(bool on) {
+    for (const auto& sprite : {scroll, gem1, gem2, gem3, perfect}) sprite->pixelSnapping = on;
+    for (const auto& button : buttons) button->pixelSnapping = on;
+    moreGamesButton->pixelSnapping = on;
 }

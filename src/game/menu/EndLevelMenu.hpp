@@ -47,4 +47,8 @@ public:
 
     static constexpr double scrollX = 300, scrollY = 100;  // resting place, design units
     static constexpr double buttonsY = 270, moreGamesY = 340;
+
+private:
+    /// Whole-pixel drawing while the parts rest, exact positions while they move.
+    void snapToPixels(bool on);
 };

@@ -36,9 +36,8 @@ LevelButton::LevelButton(int index) : index(index) {
     const int level = index + 1;
     for (const auto& frame : frames) {
         // The number above the face passes its presses up to the face.
-        UITools::setButton(
-            frame, ButtonAction::Custom([level] { LevelSelect::levelClicked(level); }),
-            [this] { return currentFrame->alpha.get() == 1; });
+        UITools::setButton(frame, ButtonAction::Custom([level] { LevelSelect::levelClicked(level); }),
+                           [this] { return currentFrame->alpha.get() == 1; });
     }
 }
 

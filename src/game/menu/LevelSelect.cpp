@@ -29,7 +29,8 @@ double uniform() {
 /// on two beyond the highest one finished.
 bool isLocked(int lastUnlocked, int level) {
     const int l = lastUnlocked;
-    return (l <= 0 && level != 1) || (l == 1 && level > 2) || (l == 2 && level > 3) || (l > 2 && level - 2 > l);
+    return (l <= 0 && level != 1) || (l == 1 && level > 2) || (l == 2 && level > 3) ||
+           (l > 2 && level - 2 > l);
 }
 
 std::shared_ptr<plat::ImageSprite> stillImage(const std::string& name) {
@@ -227,9 +228,8 @@ void LevelSelect::putInButton(plat::Node& arrow) {
 void LevelSelect::putOutButton(plat::Node& arrow) {
     plat::Sprite& sprite = arrowSprite(arrow);
     const std::uint64_t generation = ++arrowGeneration(arrow);
-    script->run(plat::sequence(plat::delay(0.5), plat::call([] {
-                                   SoundManager::play("sound/SFX/ZUB2 - Swoosh OUT for Barrels");
-                               })));
+    script->run(plat::sequence(
+        plat::delay(0.5), plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Swoosh OUT for Barrels"); })));
     sprite.pointerEnabled = false;
     sprite.y.animateTo(Utils::bottomY + 100, 1, plat::ease::backIn);
     // A slide in within the second keeps the arrow: its generation has moved on.
@@ -267,7 +267,8 @@ void LevelSelect::animatePopOut(LevelButton& button, LevelButton* successor) {
     script->run(plat::sequence(plat::delay(seconds), plat::call([this, self, successor] {
                                    // A page switched meanwhile keeps what it shows.
                                    if (!onPage(*self, curPage)) self->entity->detach();
-                                   if (successor && onPage(*successor, curPage)) animatePopIn(*successor, 0.17);
+                                   if (successor && onPage(*successor, curPage))
+                                       animatePopIn(*successor, 0.17);
                                })));
 }
 

@@ -52,9 +52,8 @@ Menu::Menu() {
     moreGamesButton = plat::Node::make("more games");
     moreGamesButton->add(moreGames);
     plat::Sprite* moreGamesSprite = moreGames.get();
-    UITools::setButton(
-        moreGames, ButtonAction::Custom([] { Main::ads->showMoreGames(); }),
-        [moreGamesSprite] { return !moreGamesSprite->scaleX.animating(); });
+    UITools::setButton(moreGames, ButtonAction::Custom([] { Main::ads->showMoreGames(); }),
+                       [moreGamesSprite] { return !moreGamesSprite->scaleX.animating(); });
 
     selectionContainer = plat::Node::make("level select");
     levelSelect = std::make_unique<LevelSelect>(selectionContainer, script);
@@ -154,11 +153,12 @@ void Menu::introStart() {
     const double rest = Utils::bottomY - 41;
     script->run(plat::sequence(
         plat::delay(3.8),
-        plat::parallel(plat::tweenTo(plat::ref(settings, settings->y), rest, 0.7 + 0.6 * r1, plat::ease::backOut),
-                       plat::tweenTo(plat::ref(play, play->y), rest, 0.7 + 0.6 * r2, plat::ease::backOut),
-                       plat::tweenTo(plat::ref(moreGames, moreGames->x), Utils::rightX - 45, 0.7 + 0.6 * r3,
-                                     plat::ease::backOut),
-                       swooshAfter(0.15 + 0.6 * r1), swooshAfter(0.15 + 0.6 * r2), swooshAfter(0.15 + 0.6 * r3)),
+        plat::parallel(
+            plat::tweenTo(plat::ref(settings, settings->y), rest, 0.7 + 0.6 * r1, plat::ease::backOut),
+            plat::tweenTo(plat::ref(play, play->y), rest, 0.7 + 0.6 * r2, plat::ease::backOut),
+            plat::tweenTo(plat::ref(moreGames, moreGames->x), Utils::rightX - 45, 0.7 + 0.6 * r3,
+                          plat::ease::backOut),
+            swooshAfter(0.15 + 0.6 * r1), swooshAfter(0.15 + 0.6 * r2), swooshAfter(0.15 + 0.6 * r3)),
         plat::call([settings, play, moreGames] {
             for (const auto& button : {settings, play, moreGames}) {
                 button->pixelSnapping = true;
@@ -220,8 +220,9 @@ void Menu::playClicked() {
     const auto title = itemPtr("Title");
     const auto playPtr = itemPtr("PlayButton");
     script->run(plat::sequence(
-        plat::parallel(plat::tweenTo(plat::ref(title, title->y), Utils::topY - 200, 0.5, plat::ease::backIn),
-                       plat::tweenTo(plat::ref(playPtr, playPtr->y), Utils::bottomY + 100, 0.5, plat::ease::backIn)),
+        plat::parallel(
+            plat::tweenTo(plat::ref(title, title->y), Utils::topY - 200, 0.5, plat::ease::backIn),
+            plat::tweenTo(plat::ref(playPtr, playPtr->y), Utils::bottomY + 100, 0.5, plat::ease::backIn)),
         plat::call([this] {
             levelSelect->animateIn(false);
             removeExtras();

@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "Main.hpp"
 #include "core/Game.hpp"
 #include "data/LevelLoader.hpp"
 #include "data/MyLibrary.hpp"
@@ -9,7 +10,6 @@
 #include "menu/Menu.hpp"
 #include "platform/Movie.hpp"
 #include "platform/Node.hpp"
-#include "Main.hpp"
 #include "platform/Services.hpp"
 
 namespace {

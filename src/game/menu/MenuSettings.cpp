@@ -34,7 +34,8 @@ void Menu::setUpSettings() {
     Game::library->getTexture("XCover");  // a clear "Missing symbol" when absent
     musicCover = Game::library->symbols.at("XCover").createSprite();
     sfxCover = Game::library->symbols.at("XCover").createSprite();
-    auto cover = [](const std::shared_ptr<plat::Sprite>& x, const std::shared_ptr<plat::Sprite>& button, bool on) {
+    auto cover = [](const std::shared_ptr<plat::Sprite>& x, const std::shared_ptr<plat::Sprite>& button,
+                    bool on) {
         x->pointerEnabled = false;
         if (on) x->setScale(0);
         // At the switch's anchor point, in the switch's own pixels: it moves and hides with it.
@@ -53,7 +54,8 @@ void Menu::setUpSettings() {
     topContainer->addChild(settings->owner()->shared_from_this());
 
     plat::Sprite* master = settings.get();
-    UITools::setButton(settings, ButtonAction::Custom([this, master] { toggleGroup(settingsGroup, *master); }));
+    UITools::setButton(settings,
+                       ButtonAction::Custom([this, master] { toggleGroup(settingsGroup, *master); }));
     UITools::setButton(music, ButtonAction::Custom([this] { toogleMusic(); }));
     UITools::setButton(sound, ButtonAction::Custom([this] { toogleSfx(); }));
 }
@@ -74,15 +76,17 @@ void Menu::toggleGroup(const Sprites& items, plat::Sprite& master) {
         const double y = button->y.get();
         if (close) {
             button->pointerEnabled = false;
-            steps.push_back(plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Swoosh OUT for Barrels"); }));
-            steps.push_back(plat::tweenTo(plat::ref(button, button->y), m, std::abs(m - y) / speed, plat::ease::quadIn));
+            steps.push_back(
+                plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Swoosh OUT for Barrels"); }));
+            steps.push_back(
+                plat::tweenTo(plat::ref(button, button->y), m, std::abs(m - y) / speed, plat::ease::quadIn));
             steps.push_back(plat::call([button] { button->visible = false; }));
         } else {
             button->visible = true;
             const double target = slot(m, i, n);
             steps.push_back(plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Swoosh IN for Barrels"); }));
-            steps.push_back(
-                plat::tweenTo(plat::ref(button, button->y), target, std::abs(y - target) / speed, plat::ease::quadOut));
+            steps.push_back(plat::tweenTo(plat::ref(button, button->y), target, std::abs(y - target) / speed,
+                                          plat::ease::quadOut));
             steps.push_back(plat::call([button] { button->pointerEnabled = true; }));
         }
         moves.push_back(plat::sequence(std::move(steps)));
@@ -114,7 +118,8 @@ void Menu::setPxSnapping(const Sprites& items, bool on) {
 void Menu::holdSwitch(const std::shared_ptr<plat::Sprite>& button) {
     button->pointerEnabled = false;
     // On the global runner: it comes back whatever the group does meanwhile.
-    Main::globalScript->run(plat::sequence(plat::delay(0.55), plat::call([button] { button->pointerEnabled = true; })));
+    Main::globalScript->run(
+        plat::sequence(plat::delay(0.55), plat::call([button] { button->pointerEnabled = true; })));
 }
 
 void Menu::showSetting(plat::Sprite& cover, bool on) {

@@ -7,6 +7,8 @@
 #include "Main.hpp"
 #include "SoundManager.hpp"
 #include "Utils.hpp"
+#include "graphics/CastleBackground.hpp"
+#include "graphics/ParallaxBackgrounds.hpp"
 #include "menu/Scene.hpp"
 #include "platform/Action.hpp"
 #include "platform/Sprite.hpp"
@@ -28,7 +30,11 @@ Span spanOf(const Scene& scene) {
 
 TransitionManager::TransitionManager() = default;
 
-void TransitionManager::initialize() {}
+TransitionManager::~TransitionManager() = default;
+
+void TransitionManager::initialize() {
+    castleBackground = std::make_unique<CastleBackground>();
+}
 
 void TransitionManager::beginTransition(Scene* from, Scene* to, bool forward) {
     if (to == nullptr) return;
@@ -72,6 +78,8 @@ void TransitionManager::beginTransition(Scene* from, Scene* to, bool forward) {
     }
 
     to->container->pointerEnabled = false;
+    if (ParallaxBackgrounds::instance != nullptr)
+        ParallaxBackgrounds::instance->animateTo(to->backgroundPos, seconds);
     Main::globalScript->run(plat::sequence(
         plat::tweenTo(plat::ref(to->container, to->container->x), 0, seconds, plat::ease::quadInOut),
         plat::call([this] { completed(); })));
@@ -79,33 +87,61 @@ void TransitionManager::beginTransition(Scene* from, Scene* to, bool forward) {
     cameraSpeedCoef.animateTo(forward ? -travel : travel, seconds, plat::ease::quadInOut);
 }
 
+// Picks the castle's way of moving in this pan and ties it to the scene it moves with.
 void TransitionManager::startCastle(Scene* from, Scene& to, bool forward, double travel) {
-    (void)from, (void)forward, (void)travel;
     const bool wanted = to.wantsCastleBackground;
-    if (castleBackgroundShown && !wanted) {
-        castleMode_ = Castle::ScrollOut;
-    } else if (!castleBackgroundShown && wanted) {
-        castleMode_ = Castle::ScrollIn;
-        castleBackgroundShown = true;
-        SoundManager::inCastle(true);
-    } else if (castleBackgroundShown) {
-        castleMode_ = Castle::ScrollLeft;
-    } else {
-        castleMode_ = Castle::None;
+    castleMode_ = castleBackgroundShown ? (wanted ? Castle::ScrollLeft : Castle::ScrollOut)
+                                        : (wanted ? Castle::ScrollIn : Castle::None);
+    CastleBackground* castle = castleBackground.get();
+    // Where the scene left behind stands for a given x of the new one.
+    const double behind = forward ? -travel : travel;
+    switch (castleMode_) {
+        case Castle::None:
+            break;
+        case Castle::ScrollOut:
+            if (castle == nullptr) break;
+            castle->prepareScrollOut();
+            if (from != nullptr) {
+                backgroundConnection =
+                    from->container->x.changed.connect([castle](double x, double) { castle->scrollTo(x); });
+            } else {
+                backgroundConnection = to.container->x.changed.connect(
+                    [castle, behind](double x, double) { castle->scrollTo(x + behind); });
+            }
+            break;
+        case Castle::ScrollIn:
+            if (castle != nullptr) {
+                castle->prepareScrollIn(travel, Utils::leftX);
+                backgroundConnection = to.container->x.changed.connect(
+                    [this](double x, double previous) { scrollBackground(x, previous); });
+                Main::castleBackgroundEntity->addChild(castle->entity);
+            }
+            castleBackgroundShown = true;
+            SoundManager::inCastle(true);
+            break;
+        case Castle::ScrollLeft:
+            if (castle == nullptr) break;
+            castle->prepareScrollLeft();
+            backgroundConnection = to.container->x.changed.connect(
+                [castle, behind](double x, double) { castle->scrollTo(x + behind); });
+            break;
     }
 }
 
 void TransitionManager::scrollBackground(double x, double previous) {
-    (void)x, (void)previous;
+    (void)previous;
+    if (castleBackground) castleBackground->scrollTo(x);
 }
 
 void TransitionManager::finishCastle() {
     const Castle mode = std::exchange(castleMode_, Castle::None);
     if (mode == Castle::None) return;
     backgroundConnection.dispose();
+    if (castleBackground) castleBackground->finishedScroll();
     if (castleBackgroundShown && !newScene->wantsCastleBackground) {
         castleBackgroundShown = false;
         SoundManager::inCastle(false);
+        if (castleBackground) castleBackground->entity->detach();
     }
 }
 

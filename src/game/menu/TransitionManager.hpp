@@ -5,6 +5,7 @@
 #include "platform/Node.hpp"
 #include "platform/Signal.hpp"
 
+class CastleBackground;
 class Scene;
 
 /// The camera pan between scenes: one instance, a per-frame component of the engine root. A pan
@@ -13,6 +14,7 @@ class Scene;
 class TransitionManager final : public plat::Component {
 public:
     TransitionManager();
+    ~TransitionManager() override;
 
     /// Makes the castle backdrop; called once the game object exists.
     void initialize();
@@ -34,6 +36,7 @@ public:
     Scene* newScene = nullptr;      // the scene on screen; the next pan starts from it
     bool inTransition = false;      // from beginTransition until every completion listener has run
     bool castleBackgroundShown = false;
+    std::unique_ptr<CastleBackground> castleBackground;  // made by initialize
     plat::AnimatedNumber cameraSpeedCoef;   // how far the scenes moved in this pan; 0 outside pans
     plat::Connection backgroundConnection;  // the castle's scroll listener of this pan
     plat::Connection oldSceneConnection;    // the old scene following the new one (forward)

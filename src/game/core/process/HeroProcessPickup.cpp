@@ -29,6 +29,17 @@ double uniform() {
     return Main::random != nullptr ? Main::random->next() : 0;
 }
 
+// The scale at which the library draws a symbol, so that an item's own scale can be told apart.
+double drawingScale(const std::string& name) {
+    if (Game::library == nullptr) return 1;
+    double scale = 1;
+    if (auto it = Game::library->nameToScale.find(name); it != Game::library->nameToScale.end())
+        scale = it->second;
+    else if (auto still = Game::library->symbols.find(name); still != Game::library->symbols.end())
+        scale = still->second.scale;
+    return scale > 0 ? scale : 1;
+}
+
 // Degrees brought into [0, 360].
 double normalised(double degrees) {
     double r = std::fmod(degrees, 360.0);
@@ -64,15 +75,17 @@ void HeroProcess::preparePickup() {
         sprite->rotation.set(rotation);
         std::vector<plat::ActionPtr> steps;
         if (rotation >= 90 && rotation <= 270) {
-            // On its side or upside down: stand it on the ground below it. A mirrored chest is
-            // as wide as an unmirrored one.
-            const double w = chestWidth * std::abs(sprite->scaleX.get());
+            // On its side or upside down: stand it on the ground below it. The chest's size is
+            // in design units at the item's own scale (its sprite's scale over the art's drawing
+            // scale), and a mirrored chest is as wide as an unmirrored one.
+            const double art = drawingScale(graphics->name);
+            const double w = chestWidth * std::abs(sprite->scaleX.get() / art);
             const double x = sprite->x.get();
             auto height = [&](double at) { return HeroData::findPlatY(ground, at, true); };
             const double a = std::atan2(height(x + w / 2) - height(x - w / 2), w);
             const double half = std::cos(a) * w / 2;
             const double baseY = (height(x - half) + height(x + half)) / 2;
-            const double lift = chestHalfHeight * std::abs(sprite->scaleY.get());
+            const double lift = chestHalfHeight * std::abs(sprite->scaleY.get() / art);
             steps.push_back(
                 plat::parallel(plat::tweenTo(plat::ref(sprite, sprite->x), x + lift * std::sin(a), flight,
                                              plat::ease::quadInOut),
