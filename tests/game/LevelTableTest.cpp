@@ -212,7 +212,8 @@ TEST(LevelTable, EachFileIsWrittenInTheFormatsOwnOrderAndNumberForm) {
         SCOPED_TRACE("level " + std::to_string(n));
         // Writing the layout back gives the file's text: member order, spacing and every number.
         // A file is the writer's entry for one layout, without the array and its indent.
-        const std::string written = writeSceneLayouts({readSceneLayout(plat::parseJson(text, "level"), "level")});
+        const std::string written =
+            writeSceneLayouts({readSceneLayout(plat::parseJson(text, "level"), "level")});
         std::string entry;
         for (std::size_t at = 2; at < written.size() - 2;) {
             const std::size_t end = written.find('\n', at);

@@ -54,9 +54,14 @@ struct Findings {
     }
     void hard(const std::string& rule, const std::string& text) const { add(rule, Severity::Hard, text); }
     void safe(const std::string& rule, const std::string& text) const { add(rule, Severity::Safe, text); }
-    void fidelity(const std::string& rule, const std::string& text) const { add(rule, Severity::Fidelity, text); }
+    void fidelity(const std::string& rule, const std::string& text) const {
+        add(rule, Severity::Fidelity, text);
+    }
     void advice(const std::string& rule, const std::string& text) const { add(rule, Severity::Advice, text); }
 };
+
+/// A layout as its level file holds it: one item a line, members in order, shortest exact numbers.
+std::string layoutFileText(const SceneLayout& layout);
 
 /// Form and per-level rules of one layout text (members, order, number form, kinds, names,
 /// counts, values). Returns the layout when it could be read.
@@ -64,15 +69,19 @@ std::optional<SceneLayout> checkLayoutText(int level, const std::string& text, c
                                            const Findings& out);
 /// Ground map, exits, nails, tap points, guards and treasure of a readable layout.
 void checkGeometry(int level, const SceneLayout& layout, const Findings& out);
+/// A telling level's counts and treasure against what the table is known to hold there.
+void checkTelling(int level, const SceneLayout& layout, const Findings& out);
 
 /// A level's stored solution: tap sequences that each win it, the first being the intended one.
 struct Solution {
     struct Tap {
         double x = 0, y = 0;
+        std::optional<double> wait;  // seconds after the previous tap; none: once the world rests
     };
     std::vector<std::vector<Tap>> sequences;
 };
-/// Reads {"taps": [[x, y], ...], "also": [[[x, y], ...], ...]}; throws std::runtime_error.
+/// Reads {"taps": [[x, y], ...], "also": [[[x, y], ...], ...]}, where a tap [x, y, s] comes s
+/// seconds after the one before instead of once the world rests; throws std::runtime_error.
 Solution readSolution(const std::string& text, const std::string& source);
 /// Taps inside the design area and clear of the HUD buttons.
 void checkSolution(int level, const Solution& solution, const Findings& out);

@@ -113,7 +113,8 @@ std::vector<Platform> joinedPlatforms(const Built& built, const Findings& out) {
                     std::size_t extended = 0;
                     for (const Slope& t : a.slopes)
                         if (t.risesToRight() == s.risesToRight() &&
-                            (HeroData::touches(t.endPoint, s.startPoint) || HeroData::touches(t.startPoint, s.endPoint)))
+                            (HeroData::touches(t.endPoint, s.startPoint) ||
+                             HeroData::touches(t.startPoint, s.endPoint)))
                             ++extended;
                     if (extended > 0 && extended < a.slopes.size())
                         out.hard("P2", "the slope " + point(s.startPoint) + "-" + point(s.endPoint) +
@@ -187,7 +188,8 @@ void checkMap(std::vector<Platform>& list, const Findings& out) {
     for (const Platform& p : list) {
         if (!(p.startPoint.x < p.endPoint.x)) out.hard("P3", "a platform starts at or after its end");
         if (p.isFlat() && p.endPoint.x - p.startPoint.x < 30)
-            out.hard("P3", "the flat platform " + point(p.startPoint) + "-" + point(p.endPoint) + " is under 30 wide");
+            out.hard("P3", "the flat platform " + point(p.startPoint) + "-" + point(p.endPoint) +
+                               " is under 30 wide");
     }
     const Platform& first = list[0];
     if (list.size() > 1 && list[1].startPoint.x - first.startPoint.x < 1)
@@ -200,7 +202,8 @@ void checkMap(std::vector<Platform>& list, const Findings& out) {
     const std::size_t ends = heights.size();
     for (std::size_t a = 0; a < ends; ++a)
         for (std::size_t b = a + 1; b < ends; ++b) heights.push_back((heights[a] + heights[b]) / 2);
-    const auto [lo, hi] = std::minmax_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(ends));
+    const auto [lo, hi] =
+        std::minmax_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(ends));
     heights.push_back(*lo - 1);
     heights.push_back(*hi + 1);
     for (double h : heights) {
@@ -238,7 +241,8 @@ void checkNails(const Built& built, const Findings& out) {
         for (const phys::ShapeHit& hit : built.world().shapesAt({n.item.x, n.item.y})) {
             if (hit.shape->def.sensor || hit.body->isStatic()) continue;
             const Piece* p = built.pieceOf(hit.body);
-            if (p != nullptr && std::find(pinned.begin(), pinned.end(), p) == pinned.end()) pinned.push_back(p);
+            if (p != nullptr && std::find(pinned.begin(), pinned.end(), p) == pinned.end())
+                pinned.push_back(p);
         }
         if (pinned.empty()) out.safe("P7", name(n.item) + " holds nothing");
         for (const Piece* p : pinned) {
@@ -246,7 +250,8 @@ void checkNails(const Built& built, const Findings& out) {
             if (p->item.type == ObjectType::Collectible && n.item.type == ObjectType::MetalNail)
                 out.safe("P7", name(n.item) + " pins " + name(p->item) + " for good");
         }
-        if (pinned.size() > 2) out.advice("P7", name(n.item) + " pins " + std::to_string(pinned.size()) + " bodies");
+        if (pinned.size() > 2)
+            out.advice("P7", name(n.item) + " pins " + std::to_string(pinned.size()) + " bodies");
     }
 }
 
@@ -268,9 +273,12 @@ void checkTapPoints(const Built& built, const Findings& out) {
                 pts = body.worldPoints(*shape);
             } else {
                 const phys::Vec2 c = body.localToWorld(shape->center);
-                pts = {c - phys::Vec2{shape->radius, shape->radius}, c + phys::Vec2{shape->radius, shape->radius}};
+                pts = {c - phys::Vec2{shape->radius, shape->radius},
+                       c + phys::Vec2{shape->radius, shape->radius}};
             }
-            for (phys::Vec2 v : pts) x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+            for (phys::Vec2 v : pts)
+                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+                y1 = std::max(y1, v.y);
         }
         bool found = false;
         for (double x = std::max(x0, 0.0); x <= std::min(x1, 600.0) && !found; x += 2)
@@ -278,7 +286,8 @@ void checkTapPoints(const Built& built, const Findings& out) {
                 if (inNail(built, {x, y})) continue;
                 for (phys::Body* b : built.world().bodiesAt({x, y})) found = found || b == &body;
             }
-        if (!found) out.safe("P8", name(r->item) + " offers no point to tap inside the screen and clear of nails");
+        if (!found)
+            out.safe("P8", name(r->item) + " offers no point to tap inside the screen and clear of nails");
     }
 }
 

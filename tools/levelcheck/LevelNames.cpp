@@ -35,12 +35,28 @@ const NameSet& castleGround() {
 
 const NameSet& outdoorDecoration() {
     static const NameSet names = [] {
-        NameSet n = {"BackgroundBush1",   "BackgroundBush2",   "BackgroundBush3", "BackgroundRock",
-                     "BackgroundRock2",   "BackgroundRock3",   "BackgroundRock4", "Banner",
-                     "Bush",              "Bush2",             "Bush3",           "Bush4",
-                     "CastleBackground",  "CastleBackground2", "CastleBackground3", "CastleBackground4",
-                     "CliffSide1",        "CliffSide3",        "CliffSide4",      "CliffSide5",
-                     "GroundTileBlank",   "House"};
+        NameSet n = {"BackgroundBush1",
+                     "BackgroundBush2",
+                     "BackgroundBush3",
+                     "BackgroundRock",
+                     "BackgroundRock2",
+                     "BackgroundRock3",
+                     "BackgroundRock4",
+                     "Banner",
+                     "Bush",
+                     "Bush2",
+                     "Bush3",
+                     "Bush4",
+                     "CastleBackground",
+                     "CastleBackground2",
+                     "CastleBackground3",
+                     "CastleBackground4",
+                     "CliffSide1",
+                     "CliffSide3",
+                     "CliffSide4",
+                     "CliffSide5",
+                     "GroundTileBlank",
+                     "House"};
         n = numbered("RockDecor", 1, 6, n);
         n = numbered("RockDecorSmall", 1, 6, n);
         n = numbered("Scratch", 1, 14, n);
@@ -50,9 +66,9 @@ const NameSet& outdoorDecoration() {
 }
 
 const NameSet& castleDecoration() {
-    static const NameSet names = {"CastleCandle", "CastleChair",          "CastleColumn",     "CastleCurtain",
-                                  "CastleFlowerPot", "CastleGlass",       "CastleShelf",      "CastleShieldSwordSet",
-                                  "CastleSwordDecor", "CastleTable",      "CastleWindow",     "Torch"};
+    static const NameSet names = {"CastleCandle",     "CastleChair", "CastleColumn", "CastleCurtain",
+                                  "CastleFlowerPot",  "CastleGlass", "CastleShelf",  "CastleShieldSwordSet",
+                                  "CastleSwordDecor", "CastleTable", "CastleWindow", "Torch"};
     return names;
 }
 
@@ -62,16 +78,18 @@ const NameSet& circleGraphics() {
 }
 
 const NameSet& namesOf(ObjectType type) {
-    static const NameSet removable = {"BarrelSide",           "Barrel",         "Box",           "SwingingDoor",
-                                      "SwingingDoorWoodLong", "SmallDropDoor2", "SmallDropDoors"};
-    static const NameSet nonRemovable = {"SwingingDoorMetal", "SwingingDoorMetaSmall", "SwingingDoorMetalLong",
-                                         "RockBlock",         "RockBlock2",            "RockObject1",
-                                         "RockObject2",       "RockObject3",           "RockObject4",
-                                         "CircleRock",        "CircleRock2"};
-    static const NameSet collectible = {"Coin", "Diamond", "Fruit", "Key", "Meat", "TreasureChestOpened",
-                                        "TreasureChestNewOpened"};
+    static const NameSet removable = {
+        "BarrelSide",           "Barrel",         "Box",           "SwingingDoor",
+        "SwingingDoorWoodLong", "SmallDropDoor2", "SmallDropDoors"};
+    static const NameSet nonRemovable = {
+        "SwingingDoorMetal", "SwingingDoorMetaSmall", "SwingingDoorMetalLong", "RockBlock",   "RockBlock2",
+        "RockObject1",       "RockObject2",           "RockObject3",           "RockObject4", "CircleRock",
+        "CircleRock2"};
+    static const NameSet collectible = {
+        "Coin", "Diamond", "Fruit", "Key", "Meat", "TreasureChestOpened", "TreasureChestNewOpened"};
     static const NameSet rock = {"RockDecor"}, metal = {"MetalNail"}, wooden = {"WoodenNail"},
-                         guard = {"DeathKnightIdle"}, trampoline = {"Trampoline"}, angled = {"TrampolineAngle"};
+                         guard = {"DeathKnightIdle"}, trampoline = {"Trampoline"},
+                         angled = {"TrampolineAngle"};
     static const NameSet ground = [] {
         NameSet n = outdoorGround();
         n.insert(castleGround().begin(), castleGround().end());
@@ -83,17 +101,28 @@ const NameSet& namesOf(ObjectType type) {
         return n;
     }();
     switch (type) {
-        case ObjectType::Removable: return removable;
-        case ObjectType::NonRemovable: return nonRemovable;
-        case ObjectType::Collectible: return collectible;
-        case ObjectType::Static: return rock;
-        case ObjectType::MetalNail: return metal;
-        case ObjectType::WoodenNail: return wooden;
-        case ObjectType::Guard: return guard;
-        case ObjectType::Background: return decoration;
-        case ObjectType::Ground: return ground;
-        case ObjectType::Trampoline: return trampoline;
-        case ObjectType::TrampolineAngled: return angled;
+        case ObjectType::Removable:
+            return removable;
+        case ObjectType::NonRemovable:
+            return nonRemovable;
+        case ObjectType::Collectible:
+            return collectible;
+        case ObjectType::Static:
+            return rock;
+        case ObjectType::MetalNail:
+            return metal;
+        case ObjectType::WoodenNail:
+            return wooden;
+        case ObjectType::Guard:
+            return guard;
+        case ObjectType::Background:
+            return decoration;
+        case ObjectType::Ground:
+            return ground;
+        case ObjectType::Trampoline:
+            return trampoline;
+        case ObjectType::TrampolineAngled:
+            return angled;
     }
     return decoration;
 }

@@ -11,6 +11,18 @@
 
 namespace levelcheck {
 
+std::string layoutFileText(const SceneLayout& layout) {
+    // The writer's entry for the layout, without the array around it and the entry's indent.
+    const std::string written = writeSceneLayouts({layout});
+    std::string entry;
+    for (std::size_t at = 2; at + 2 < written.size();) {
+        const std::size_t end = written.find('\n', at);
+        entry += written.substr(at + 2, end + 1 - at - 2);
+        at = end + 1;
+    }
+    return entry;
+}
+
 namespace {
 
 using Ordered = nlohmann::ordered_json;
@@ -30,18 +42,6 @@ bool hasBody(ObjectType t) {
            t == ObjectType::Static || t == ObjectType::Ground || t == ObjectType::Guard;
 }
 
-// The writer's text of one layout: its array entry without the array and the entry's indent.
-std::string canonicalText(const SceneLayout& layout) {
-    const std::string written = writeSceneLayouts({layout});
-    std::string entry;
-    for (std::size_t at = 2; at + 2 < written.size();) {
-        const std::size_t end = written.find('\n', at);
-        entry += written.substr(at + 2, end + 1 - at - 2);
-        at = end + 1;
-    }
-    return entry;
-}
-
 void checkMembers(const Ordered& json, const Findings& out) {
     if (!json.is_object() || json.size() != 1 || !json.contains("layers")) {
         out.hard("F2", "a layout has exactly one member, \"layers\"");
@@ -57,11 +57,13 @@ void checkMembers(const Ordered& json, const Findings& out) {
         if (layer.is_object())
             for (const auto& [key, value] : layer.items()) keys.push_back(key);
         if (keys != std::vector<std::string>{"index", "parallax", "items"}) {
-            out.hard("F2", "layer " + std::to_string(i) + " must have \"index\", \"parallax\", \"items\" in order");
+            out.hard("F2",
+                     "layer " + std::to_string(i) + " must have \"index\", \"parallax\", \"items\" in order");
             continue;
         }
         if (layer["index"] != i) out.hard("F2", "layer " + std::to_string(i) + " has another index");
-        if (layer["parallax"] != 1) out.hard("F2", "layer " + std::to_string(i) + " has parallax other than 1");
+        if (layer["parallax"] != 1)
+            out.hard("F2", "layer " + std::to_string(i) + " has parallax other than 1");
         if (!layer["items"].is_array()) continue;
         for (std::size_t k = 0; k < layer["items"].size(); ++k) {
             const Ordered& item = layer["items"][k];
@@ -86,7 +88,7 @@ void checkMembers(const Ordered& json, const Findings& out) {
 }
 
 void checkNumberForm(const std::string& text, const SceneLayout& layout, const Findings& out) {
-    const std::string canonical = canonicalText(layout);
+    const std::string canonical = layoutFileText(layout);
     if (canonical == text) return;
     std::size_t line = 1, at = 0;
     while (at < text.size() && at < canonical.size() && text[at] == canonical[at]) line += text[at++] == '\n';
@@ -101,7 +103,8 @@ void checkItem(int level, const LayoutItem& item, const std::string& at, const S
     const double sx = item.scaleX.value_or(0), sy = item.scaleY.value_or(0);
     // F7, F8: names
     if (symbols.known && !symbols.has(item.name)) out.hard("F7", at + ": not a symbol of the main library");
-    if ((item.name == "Torch" || isTrampoline(type)) && symbols.known && !symbols.animations.contains(item.name))
+    if ((item.name == "Torch" || isTrampoline(type)) && symbols.known &&
+        !symbols.animations.contains(item.name))
         out.hard("F7", at + ": must be an animation");
     if (!namesOf(type).contains(item.name)) out.hard("F8", at + ": this name does not belong to its kind");
     if (hasBody(type) && !BodyData::has(item.name)) out.hard("F8", at + ": no outline in the body catalogue");
@@ -117,11 +120,12 @@ void checkItem(int level, const LayoutItem& item, const std::string& at, const S
         out.hard("L3", at + ": ground of the other setting");
     // L5: rotation
     if (!(item.rotation >= 0 && item.rotation < 360)) out.hard("L5", at + ": rotation must lie in [0, 360)");
-    const bool unturned = type == ObjectType::Ground || type == ObjectType::Guard || type == ObjectType::MetalNail ||
-                          type == ObjectType::WoodenNail || type == ObjectType::Trampoline;
+    const bool unturned = type == ObjectType::Ground || type == ObjectType::Guard ||
+                          type == ObjectType::MetalNail || type == ObjectType::WoodenNail ||
+                          type == ObjectType::Trampoline;
     if (unturned && item.rotation != 0) out.hard("L5", at + ": this kind is never turned");
-    if (type == ObjectType::TrampolineAngled && item.rotation != 0 && item.rotation != 90 && item.rotation != 270 &&
-        item.rotation != 29.143446542417166)
+    if (type == ObjectType::TrampolineAngled && item.rotation != 0 && item.rotation != 90 &&
+        item.rotation != 270 && item.rotation != 29.143446542417166)
         out.fidelity("L5", at + ": angled trampolines turn by 0, 90, 270 or 29.143446542417166");
     // L6-L9: scales
     if (sx == 0 || !(sy > 0)) out.hard("L6", at + ": scaleX must not be 0 and scaleY must be positive");
@@ -140,7 +144,8 @@ void checkItem(int level, const LayoutItem& item, const std::string& at, const S
     }
     const bool nail = type == ObjectType::MetalNail || type == ObjectType::WoodenNail;
     if (nail && (sx != 1 || sy != 1)) out.hard("L9", at + ": nails have scale 1 x 1");
-    if ((type == ObjectType::Static || type == ObjectType::Trampoline || castleGround().contains(item.name)) &&
+    if ((type == ObjectType::Static || type == ObjectType::Trampoline ||
+         castleGround().contains(item.name)) &&
         (sx != 1 || sy != 1))
         out.fidelity("L9", at + ": this kind stands at scale 1 x 1");
     // L10, L11
@@ -153,17 +158,22 @@ void checkItem(int level, const LayoutItem& item, const std::string& at, const S
             out.hard("F5", at + ": a trampoline needs its launch powers");
         else if (type == ObjectType::Trampoline) {
             static const NameSet powers = {"450", "500", "550", "600", "650"};
-            if (!powers.contains(*item.powerY)) out.fidelity("L11", at + ": powerY 450, 500, 550, 600 or 650");
-        } else if (*py < 70 || *py > 500 || *px < -600 || *px > 600) {
+            if (!powers.contains(*item.powerY))
+                out.fidelity("L11", at + ": powerY 450, 500, 550, 600 or 650");
+        } else if (const double y = py.value_or(0), x = px.value_or(0);
+                   y < 70 || y > 500 || x < -600 || x > 600) {
             out.fidelity("L11", at + ": powers outside powerY 70..500, powerX -600..600");
         }
     }
     // L12: progression
-    if (type == ObjectType::NonRemovable && level < 2) out.fidelity("L12", at + ": non-removable items come from level 2");
-    if (type == ObjectType::MetalNail && level < 4) out.fidelity("L12", at + ": metal nails come from level 4");
+    if (type == ObjectType::NonRemovable && level < 2)
+        out.fidelity("L12", at + ": non-removable items come from level 2");
+    if (type == ObjectType::MetalNail && level < 4)
+        out.fidelity("L12", at + ": metal nails come from level 4");
     if (type == ObjectType::TrampolineAngled && level < 21)
         out.fidelity("L12", at + ": angled trampolines come from level 21");
-    if (type == ObjectType::Trampoline && level < 24) out.fidelity("L12", at + ": trampolines come from level 24");
+    if (type == ObjectType::Trampoline && level < 24)
+        out.fidelity("L12", at + ": trampolines come from level 24");
     static const std::set<int> keyLevels = {26, 29, 34, 38};
     if (item.name == "Key" && !keyLevels.contains(level))
         out.fidelity("L12", at + ": keys lie only in levels 26, 29, 34 and 38");
@@ -209,7 +219,8 @@ std::optional<SceneLayout> checkLayoutText(int level, const std::string& text, c
         }
     if (treasure != 3) out.hard("L1", "needs exactly 3 treasure items, has " + std::to_string(treasure));
     if (guards < 1 || guards > 3) out.hard("L2", "needs 1 to 3 guards, has " + std::to_string(guards));
-    if (ground < 4 || ground > 23) out.hard("L3", "needs 4 to 23 ground pieces, has " + std::to_string(ground));
+    if (ground < 4 || ground > 23)
+        out.hard("L3", "needs 4 to 23 ground pieces, has " + std::to_string(ground));
     if (items < 25 || items > 91) out.hard("L4", "needs 25 to 91 items, has " + std::to_string(items));
     return layout;
 }

@@ -13,10 +13,14 @@ namespace levelcheck {
 
 const char* severityName(Severity s) {
     switch (s) {
-        case Severity::Hard: return "HARD";
-        case Severity::Safe: return "SAFE";
-        case Severity::Fidelity: return "FIDELITY";
-        case Severity::Advice: return "ADVICE";
+        case Severity::Hard:
+            return "HARD";
+        case Severity::Safe:
+            return "SAFE";
+        case Severity::Fidelity:
+            return "FIDELITY";
+        case Severity::Advice:
+            return "ADVICE";
     }
     return "?";
 }
@@ -59,6 +63,7 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
         const std::optional<SceneLayout> layout = checkLayoutText(n, it->second->text, symbols, out);
         if (!layout) continue;
         checkGeometry(n, *layout, out);
+        checkTelling(n, *layout, out);
         if (!it->second->solution) {
             out.hard("S2", "the level has no solution file");
         } else {
@@ -79,9 +84,9 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
                 const auto [it, fresh] = kindOf.emplace(item.name, std::make_pair(*item.type, n));
                 if (!fresh && it->second.first != *item.type)
                     Findings{n, &report.findings}.hard(
-                        "F9", "\"" + item.name + "\" is a " + std::string(objectTypeName(*item.type)) + " here but a " +
-                                  std::string(objectTypeName(it->second.first)) + " in level " +
-                                  std::to_string(it->second.second));
+                        "F9", "\"" + item.name + "\" is a " + std::string(objectTypeName(*item.type)) +
+                                  " here but a " + std::string(objectTypeName(it->second.first)) +
+                                  " in level " + std::to_string(it->second.second));
             }
     report.figures = tableFigures(layouts);
     return report;

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Main.hpp"
 #include "Config.hpp"
+#include "Main.hpp"
 #include "SoundManager.hpp"
 #include "core/Game.hpp"
 #include "core/SpriteSyncer.hpp"

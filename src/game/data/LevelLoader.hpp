@@ -59,5 +59,5 @@ public:
 
     // Level n at n - 1, up to the highest level with a file; a level without one has no layers.
     static inline std::vector<SceneLayout> levels;
-    static inline int lastLevel = 0;                // the level last loaded; 0 before the first
+    static inline int lastLevel = 0;  // the level last loaded; 0 before the first
 };
