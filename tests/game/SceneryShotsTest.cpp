@@ -49,14 +49,13 @@ SceneLayout castleRoom() {
     return room;
 }
 
-/// Levels 1 to 25 are copies of the first level and 26 to 50 the castle room, until the table
-/// holds them all; the table comes back as it was.
+/// The level table filled up to 50 levels: a missing outdoor level is a copy of the first level
+/// and a missing castle level the castle room. The table comes back as it was.
 class ScratchLevelTable {
 public:
     ScratchLevelTable() : saved_(LevelLoader::levels) {
         const SceneLayout outdoor = LevelLoader::levels.at(0);
-        LevelLoader::levels.clear();
-        for (int level = 1; level <= 50; ++level)
+        for (int level = int(LevelLoader::levels.size()) + 1; level <= 50; ++level)
             LevelLoader::levels.push_back(level <= 25 ? outdoor : castleRoom());
     }
     ~ScratchLevelTable() { LevelLoader::levels = saved_; }
