@@ -12,6 +12,7 @@
 
 #include "GameFixture.hpp"
 #include "Main.hpp"
+#include "PaddedLevelTable.hpp"
 #include "Utils.hpp"
 #include "core/Game.hpp"
 #include "core/components/DisplayComponent.hpp"
@@ -26,21 +27,6 @@
 namespace {
 
 using fixture::GameHarness;
-
-// Fills the level table up to `count` levels with copies of level 1; puts it back afterwards.
-class PaddedLevelTable {
-public:
-    explicit PaddedLevelTable(std::size_t count)
-        : saved_((LevelLoader::loadLevelTable(), LevelLoader::levels)) {
-        while (LevelLoader::levels.size() < count) LevelLoader::levels.push_back(saved_.front());
-    }
-    ~PaddedLevelTable() { LevelLoader::levels = saved_; }
-    PaddedLevelTable(const PaddedLevelTable&) = delete;
-    PaddedLevelTable& operator=(const PaddedLevelTable&) = delete;
-
-private:
-    std::vector<SceneLayout> saved_;
-};
 
 std::uint32_t rgbAt(const plat::headless::Image& image, int x, int y) {
     const auto* p = &image.rgba[static_cast<std::size_t>((y * image.width + x) * 4)];
@@ -77,7 +63,7 @@ TEST_P(PanShots, TheCastleScrollsInLeftAndOut) {
     const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
     {
         GameHarness game({.width = s.w, .height = s.h, .level = 25, .pack = pack});
-        const PaddedLevelTable table(26);
+        const fixture::PaddedLevelTable table(26);
         game.start();
         game.load();
         game.finishPan();
