@@ -102,9 +102,17 @@ const SceneLayout& levelOne() {
 
 }  // namespace
 
-TEST(LevelTable, HoldsLevelOneOnly) {
+TEST(LevelTable, HoldsEveryLevelThatHasAFileAtItsIndex) {
     LevelLoader::loadLevelTable();
-    EXPECT_EQ(LevelLoader::levels.size(), 1u);
+    int highest = 0;
+    for (int n = 1; n <= levelCount; ++n)
+        if (!levelText(n).empty()) highest = n;
+    ASSERT_EQ(LevelLoader::levels.size(), static_cast<std::size_t>(highest));
+    for (int n = 1; n <= highest; ++n)
+        EXPECT_EQ(LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty(), levelText(n).empty())
+            << "level " << n;
+    EXPECT_FALSE(levelText(1).empty());
+    for (int outside : {0, -1, levelCount + 1}) EXPECT_TRUE(levelText(outside).empty());
 }
 
 TEST(LevelTable, LevelOneHasItsPlayingPiecesExactly) {
@@ -197,14 +205,25 @@ TEST(LevelTable, EverySolidItemHasABodyInTheCatalogue) {
             }
 }
 
-TEST(LevelTable, TheFileIsWrittenInTheFormatsOwnOrderAndNumberForm) {
-    const std::string text(levelTableText());
-    // Writing the table back gives the same text: member order, spacing and every number.
-    EXPECT_EQ(writeSceneLayouts(readSceneLayouts(text, "level table", "level")), text);
-    const auto json = nlohmann::ordered_json::parse(text);
-    const std::vector<std::string> order = {"scaleY", "scaleX", "rotation", "powerY", "powerX",
-                                            "y",      "x",      "type",     "name"};
-    for (const auto& level : json)
+TEST(LevelTable, EachFileIsWrittenInTheFormatsOwnOrderAndNumberForm) {
+    for (int n = 1; n <= levelCount; ++n) {
+        const std::string text(levelText(n));
+        if (text.empty()) continue;
+        SCOPED_TRACE("level " + std::to_string(n));
+        // Writing the layout back gives the file's text: member order, spacing and every number.
+        // A file is the writer's entry for one layout, without the array and its indent.
+        const std::string written =
+            writeSceneLayouts({readSceneLayout(plat::parseJson(text, "level"), "level")});
+        std::string entry;
+        for (std::size_t at = 2; at < written.size() - 2;) {
+            const std::size_t end = written.find('\n', at);
+            entry += written.substr(at + 2, end + 1 - at - 2);
+            at = end + 1;
+        }
+        EXPECT_EQ(entry, text);
+        const auto level = nlohmann::ordered_json::parse(text);
+        const std::vector<std::string> order = {"scaleY", "scaleX", "rotation", "powerY", "powerX",
+                                                "y",      "x",      "type",     "name"};
         for (const auto& layer : level["layers"])
             for (const auto& item : layer["items"]) {
                 std::vector<std::string> keys;
@@ -214,11 +233,15 @@ TEST(LevelTable, TheFileIsWrittenInTheFormatsOwnOrderAndNumberForm) {
                              [&](const std::string& k) { return item.contains(k); });
                 EXPECT_EQ(keys, expected);
             }
+    }
 }
 
-TEST(LevelTable, LevelsOutsideTheTableAreAClearError) {
+TEST(LevelTable, LevelsOutsideTheTableOrWithoutAFileAreAClearError) {
     System system;
-    for (int level : {0, 2, 51, -3}) {
+    LevelLoader::loadLevelTable();
+    const std::vector<SceneLayout> saved = LevelLoader::levels;
+    LevelLoader::levels = {saved.at(0), saved.at(0), {}, saved.at(0)};  // level 3 has no file
+    for (int level : {0, 3, 5, 51, -3}) {
         SCOPED_TRACE(level);
         LevelLoader::lastLevel = 1;
         try {
@@ -226,8 +249,9 @@ TEST(LevelTable, LevelsOutsideTheTableAreAClearError) {
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "level table: there is no level " + std::to_string(level) +
-                                                 " (it holds levels 1 to 1)");
+                                                 " (it holds levels 1 to 2, 4 to 4)");
         }
         EXPECT_EQ(LevelLoader::lastLevel, 1);
     }
+    LevelLoader::levels = saved;
 }

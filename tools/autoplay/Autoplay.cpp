@@ -1,10 +1,15 @@
 #include "Autoplay.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
+#include "LevelCheck.hpp"
 #include "Main.hpp"
 #include "core/Game.hpp"
 #include "core/components/BodyComponent.hpp"
@@ -15,6 +20,7 @@
 #include "core/process/HeroProcess.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyRecord.hpp"
+#include "data/LevelLoader.hpp"
 #include "entity/Entity.hpp"
 #include "entity/System.hpp"
 #include "physics/Body.hpp"
@@ -49,8 +55,37 @@ double parseNumber(const std::string& text, const std::string& what) {
 
 AutoplayOptions::Point parsePoint(const std::string& text) {
     const auto comma = text.find(',');
-    if (comma == std::string::npos) throw std::invalid_argument("--tap: \"" + text + "\" is not X,Y");
-    return {parseNumber(text.substr(0, comma), "--tap"), parseNumber(text.substr(comma + 1), "--tap")};
+    if (comma == std::string::npos)
+        throw std::invalid_argument("--tap: \"" + text + "\" is not X,Y or X,Y,S");
+    const auto second = text.find(',', comma + 1);
+    AutoplayOptions::Point p{parseNumber(text.substr(0, comma), "--tap"),
+                             parseNumber(text.substr(comma + 1, second - comma - 1), "--tap"), std::nullopt};
+    if (second != std::string::npos) {
+        p.wait = parseNumber(text.substr(second + 1), "--tap");
+        if (*p.wait < 0 || *p.wait > 60)
+            throw std::invalid_argument("--tap: a wait lies from 0 to 60 seconds");
+    }
+    return p;
+}
+
+std::vector<AutoplayOptions::Point> solutionTaps(const std::filesystem::path& file, int sequence) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::invalid_argument("--solution: " + file.string() + " cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    levelcheck::Solution solution;
+    try {
+        solution = levelcheck::readSolution(text.str(), file.string());
+    } catch (const std::runtime_error& e) {
+        throw std::invalid_argument(std::string("--solution: ") + e.what());
+    }
+    if (sequence < 1 || sequence > static_cast<int>(solution.sequences.size()))
+        throw std::invalid_argument("--sequence: " + file.string() + " holds " +
+                                    std::to_string(solution.sequences.size()) + " tap sequences");
+    std::vector<AutoplayOptions::Point> taps;
+    for (const auto& t : solution.sequences[static_cast<std::size_t>(sequence - 1)])
+        taps.push_back({t.x, t.y, t.wait});
+    return taps;
 }
 
 std::shared_ptr<Entity> heroEntity() {
@@ -87,15 +122,17 @@ public:
     Run(const AutoplayOptions& o, std::ostream& log)
         : options_(o),
           log_(log),
-          harness_({.stageWidth = o.width, .stageHeight = o.height, .rasterize = false}),
+          harness_({.stageWidth = o.width, .stageHeight = o.height, .rasterize = !o.shots.empty()}),
           random_(o.seed) {
+        if (!o.layout.empty()) useLayout(o.level, o.layout);
         scoreConnection_ = Game::levelFinished.connect([this](std::int32_t n) { score_ = n; });
         Main::main({harness_.engine(), harness_.storage(), harness_.audio(), harness_.analytics(),
-                    harness_.ads(), random_, o.packDir, o.packList, o.level, false});
+                    harness_.ads(), random_, o.packDir, o.packList, o.level, o.debugPhysics});
     }
     ~Run() {
         scoreConnection_.cut();
         Main::reset();
+        if (!options_.layout.empty()) LevelLoader::levels = savedTable_;
     }
 
     AutoplayResult play() {
@@ -104,8 +141,11 @@ public:
         log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
         for (std::size_t i = 0; i < options_.taps.size(); ++i) {
             const double since = time_;
-            until([&] { return handedOver() || (time_ - since >= shortestWait && settled()); },
-                  options_.settle + shortestWait);
+            if (const auto wait = options_.taps[i].wait)
+                until([&] { return handedOver(); }, *wait);
+            else
+                until([&] { return handedOver() || (time_ - since >= shortestWait && settled()); },
+                      options_.settle + shortestWait);
             if (handedOver()) {
                 log_ << "won before tap " << i + 1 << "\n";
                 break;
@@ -116,7 +156,9 @@ public:
             press(p);
         }
         AutoplayResult result;
-        if (!until([&] { return handedOver(); }, remaining())) {
+        const bool won = until([&] { return handedOver(); }, remaining());
+        reportCrush(result);
+        if (!won) {
             log_ << "not won after " << number(time_) << " s: " << guardReport() << ", "
                  << PhysicsProcess::instance->collectibles.size() << " treasure items in the level\n";
             result.time = time_;
@@ -138,6 +180,22 @@ public:
     }
 
 private:
+    // Puts the layout file in the table as level n, checked as the table's own levels are.
+    void useLayout(int n, const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+        std::stringstream text;
+        text << in.rdbuf();
+        const SceneLayout layout = readSceneLayout(plat::parseJson(text.str(), file.string()), file.string());
+        LevelLoader::checkLayout(layout, n);
+        LevelLoader::loadLevelTable();
+        savedTable_ = LevelLoader::levels;
+        if (LevelLoader::levels.size() < static_cast<std::size_t>(n))
+            LevelLoader::levels.resize(static_cast<std::size_t>(n));
+        LevelLoader::levels[static_cast<std::size_t>(n - 1)] = layout;
+        log_ << "level " << n << " from " << file.string() << "\n";
+    }
+
     void fetchTreasure(Entity& hero, HeroComponent& data) {
         const Entity* tapped = nullptr;
         int n = 0;
@@ -157,10 +215,39 @@ private:
                 const auto graphics = next->getComponent<GraphicsComponent>();
                 log_ << "hero: item " << ++n << " (" << (graphics ? graphics->name : "?") << ") tapped at ("
                      << number(c.x) << ", " << number(c.y) << ") at " << number(time_) << " s\n";
-                press({c.x, c.y});
+                press({c.x, c.y, std::nullopt});
                 return false;
             },
             remaining());
+    }
+
+    // Each unhit guard's crush factor after the last step, kept at its highest.
+    void sampleCrush() {
+        if (Game::system == nullptr) return;
+        for (const auto& e : Game::system->getAllEntities()) {
+            const auto guard = e->getComponent<GuardComponent>();
+            const auto body = e->getComponent<BodyComponent>();
+            if (!guard || !body || !body->body) continue;
+            auto [it, fresh] = crush_.try_emplace(e.get(), Peak{crush_.size(), body->body->position(), 0});
+            if (!guard->wasHit) it->second.peak = std::max(it->second.peak, body->body->crushFactor());
+        }
+    }
+    void reportCrush(AutoplayResult& result) {
+        std::vector<const Peak*> order(crush_.size());
+        for (const auto& [entity, peak] : crush_) order[peak.order] = &peak;
+        for (const Peak* p : order) {
+            log_ << "guard at (" << number(p->start.x) << ", " << number(p->start.y) << "): highest crush "
+                 << number(p->peak) << "\n";
+            result.crushPeaks.push_back(p->peak);
+        }
+    }
+
+    void takeShots() {
+        while (shot_ < options_.shots.size() && options_.shots[shot_].time <= time_) {
+            harness_.saveScreenshot(options_.shots[shot_].file.string());
+            log_ << "picture " << options_.shots[shot_].file.string() << " at " << number(time_) << " s\n";
+            ++shot_;
+        }
     }
 
     bool handedOver() const { return heroEntity() != nullptr; }
@@ -183,6 +270,8 @@ private:
             if (time_ >= end) return false;
             harness_.frame(frameTime);
             time_ += frameTime;
+            sampleCrush();
+            takeShots();
         }
         return true;
     }
@@ -194,22 +283,37 @@ private:
     plat::Connection scoreConnection_;
     std::optional<std::int32_t> score_;
     double time_ = 0;
+    struct Peak {
+        std::size_t order;
+        phys::Vec2 start;
+        double peak;
+    };
+    std::map<const Entity*, Peak> crush_;
+    std::size_t shot_ = 0;
+    std::vector<SceneLayout> savedTable_;
 };
 
 }  // namespace
 
 std::string autoplayUsage() {
-    return "usage: autoplay --level N [--tap X,Y]... [--settle S] [--timeout S] [--seed N] [--size WxH]\n"
-           "                [--assets DIR]\n"
+    return "usage: autoplay --level N [--layout FILE] [--tap X,Y[,W]]... [--solution FILE [--sequence K]]\n"
+           "                [--require-score N] [--screenshot T:FILE]... [--debug-physics] [--settle S]\n"
+           "                [--timeout S] [--seed N] [--size WxH] [--assets DIR]\n"
            "Plays level N headless: taps each point (level coordinates) in order once the world has\n"
-           "settled (or after S seconds, default 4), then taps the treasure for the hero left to right,\n"
-           "and prints the score. Exits with 0 when the level was finished, 1 when not.\n";
+           "settled (or after S seconds, default 4), or W seconds after the tap before when a wait is\n"
+           "given, then taps the treasure for the hero left to right, and prints the score and each\n"
+           "guard's highest crush factor. --solution takes the taps from a level's solution file\n"
+           "(sequence K of it, default 1: its \"taps\"; 2 and on: its \"also\" lists). Exits with 0 when\n"
+           "the level was finished (with the score N, when required), 1 when not. --layout plays a\n"
+           "level file in place of level N's built-in layout; --screenshot writes a PNG at T game seconds.\n";
 }
 
 AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
                                      const std::filesystem::path& defaultAssets) {
     AutoplayOptions o;
     std::filesystem::path assets = defaultAssets;
+    std::filesystem::path solution;
+    int sequence = 1;
     bool level = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -225,6 +329,30 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
             level = true;
         } else if (a == "--tap") {
             o.taps.push_back(parsePoint(value()));
+        } else if (a == "--layout") {
+            o.layout = value();
+        } else if (a == "--screenshot") {
+            const std::string& v = value();
+            const auto colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size())
+                throw std::invalid_argument("--screenshot: \"" + v + "\" is not T:FILE");
+            const double t = parseNumber(v.substr(0, colon), a);
+            if (t < 0 || t > 3600) throw std::invalid_argument("--screenshot: seconds from 0 to 3600");
+            o.shots.push_back({t, v.substr(colon + 1)});
+        } else if (a == "--debug-physics") {
+            o.debugPhysics = true;
+        } else if (a == "--solution") {
+            solution = value();
+        } else if (a == "--sequence") {
+            const double k = parseNumber(value(), a);
+            if (k != static_cast<int>(k) || k < 1 || k > 100)
+                throw std::invalid_argument("--sequence: 1 to 100");
+            sequence = static_cast<int>(k);
+        } else if (a == "--require-score") {
+            const double n = parseNumber(value(), a);
+            if (n != static_cast<int>(n) || n < 0 || n > 3)
+                throw std::invalid_argument("--require-score: 0 to 3");
+            o.requireScore = static_cast<int>(n);
         } else if (a == "--settle" || a == "--timeout") {
             const double s = parseNumber(value(), a);
             if (s < 0 || s > 3600) throw std::invalid_argument(a + ": seconds from 0 to 3600");
@@ -250,6 +378,14 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
         }
     }
     if (!level) throw std::invalid_argument("--level is required");
+    std::stable_sort(o.shots.begin(), o.shots.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
+    if (!solution.empty()) {
+        if (!o.taps.empty()) throw std::invalid_argument("--solution and --tap cannot be mixed");
+        o.taps = solutionTaps(solution, sequence);
+    } else if (sequence != 1) {
+        throw std::invalid_argument("--sequence needs --solution");
+    }
     o.packDir = assets / "game-assets";
     o.packList = assets / "game-assets.list.json";
     return o;

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
     }
     try {
         const AutoplayResult result = autoplay(options, std::cout);
+        if (result.score && options.requireScore && *result.score != *options.requireScore) {
+            std::fprintf(stderr, "autoplay: score %d, %d required\n", *result.score, *options.requireScore);
+            return 1;
+        }
         return result.score ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "autoplay: %s\n", e.what());

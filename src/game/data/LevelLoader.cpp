@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "Main.hpp"
 #include "Config.hpp"
+#include "Main.hpp"
 #include "SoundManager.hpp"
 #include "core/Game.hpp"
 #include "core/SpriteSyncer.hpp"
@@ -93,29 +93,53 @@ void hangBody(Entity& entity, const std::shared_ptr<BodyComponent>& bc, ObjectTy
 void LevelLoader::loadLevelTable() {
     if (!levels.empty()) return;
     BodyData::initialize();
-    std::vector<SceneLayout> table = readSceneLayouts(levelTableText(), "level table", "level");
-    checkLevelTable(table);
+    // A level without a file stays an empty layout, so level n keeps index n - 1.
+    std::vector<SceneLayout> table;
+    for (int n = 1; n <= levelCount; ++n) {
+        const std::string_view text = levelText(n);
+        if (text.empty()) continue;
+        const std::string where = "level table, level " + std::to_string(n);
+        table.resize(static_cast<std::size_t>(n));
+        table.back() = readSceneLayout(plat::parseJson(text, where), where);
+        checkLayout(table.back(), n);
+    }
     levels = std::move(table);
 }
 
 void LevelLoader::checkLevelTable(const std::vector<SceneLayout>& table) {
+    for (std::size_t l = 0; l < table.size(); ++l) checkLayout(table[l], static_cast<int>(l + 1));
+}
+
+void LevelLoader::checkLayout(const SceneLayout& layout, int levelNumber) {
     BodyData::initialize();
-    for (std::size_t l = 0; l < table.size(); ++l) {
-        const auto& layers = table[l].layers;
-        if (layers.empty())
-            throw std::runtime_error("level table, level " + std::to_string(l + 1) + ": no layers");
-        for (std::size_t i = 0; i < layers.size(); ++i)
-            for (std::size_t k = 0; k < layers[i].items.size(); ++k)
-                checkItem(layers[i].items[k], "level table, level " + std::to_string(l + 1) + ", layer " +
-                                                  std::to_string(i) + ", item " + std::to_string(k + 1));
+    const std::string level = "level table, level " + std::to_string(levelNumber);
+    const auto& layers = layout.layers;
+    if (layers.empty()) throw std::runtime_error(level + ": no layers");
+    for (std::size_t i = 0; i < layers.size(); ++i)
+        for (std::size_t k = 0; k < layers[i].items.size(); ++k)
+            checkItem(layers[i].items[k],
+                      level + ", layer " + std::to_string(i) + ", item " + std::to_string(k + 1));
+}
+
+std::string LevelLoader::heldLevels() {
+    std::string out;
+    const int size = static_cast<int>(levels.size());
+    for (int n = 1; n <= size; ++n) {
+        if (levels[static_cast<std::size_t>(n - 1)].layers.empty()) continue;
+        int last = n;
+        while (last < size && !levels[static_cast<std::size_t>(last)].layers.empty()) ++last;
+        out += (out.empty() ? "" : ", ") + std::to_string(n) + " to " + std::to_string(last);
+        n = last;
     }
+    return out;
 }
 
 void LevelLoader::loadLevel(System& system, int levelNumber) {
     loadLevelTable();
-    if (levelNumber < 1 || levelNumber > static_cast<int>(levels.size()))
+    if (levelNumber < 1 || levelNumber > static_cast<int>(levels.size()) ||
+        levels[static_cast<std::size_t>(levelNumber - 1)].layers.empty())
         throw std::runtime_error("level table: there is no level " + std::to_string(levelNumber) +
-                                 " (it holds levels 1 to " + std::to_string(levels.size()) + ")");
+                                 " (it holds levels " + heldLevels() + ")");
     if (!Game::library) throw std::logic_error("level loader: the symbol library is not loaded");
     SoundManager::play("sound/SFX/ZUB2 - Level Change Harp Effect");
     lastLevel = levelNumber;

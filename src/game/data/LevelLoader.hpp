@@ -37,6 +37,10 @@ public:
     /// catalogue shapes, trampolines their powers, round graphics equal positive scales.
     /// Throws std::runtime_error naming the level, layer and item.
     static void checkLevelTable(const std::vector<SceneLayout>& table);
+    /// The same checks for one level's layout.
+    static void checkLayout(const SceneLayout& layout, int levelNumber);
+    /// The level numbers the table holds, as ranges ("1 to 3, 26 to 26").
+    static std::string heldLevels();
 
     /// Body builders of one level item; each returns a component whose body is not yet
     /// in the space (it enters when its entity joins the System). They need
@@ -53,6 +57,7 @@ public:
     /// Locks a guard's rotation and pins it at its centre of mass, in the space at once.
     static void pinGuard(BodyComponent& guard);
 
-    static inline std::vector<SceneLayout> levels;  // level n at n - 1
-    static inline int lastLevel = 0;                // the level last loaded; 0 before the first
+    // Level n at n - 1, up to the highest level with a file; a level without one has no layers.
+    static inline std::vector<SceneLayout> levels;
+    static inline int lastLevel = 0;  // the level last loaded; 0 before the first
 };

@@ -1,7 +1,11 @@
 #pragma once
-// The built-in level table: data/levels.json, compiled into the program.
+// The built-in level table: data/levels/levelNN.json, compiled into the program.
 
 #include <string_view>
 
-/// The level table's JSON text: an array of scene layouts, level 1 first.
-std::string_view levelTableText();
+/// The number of levels the game is made of.
+inline constexpr int levelCount = 50;
+
+/// Level `levelNumber`'s layout as the JSON text of its file (one scene layout), or an empty
+/// view when that level has no file, or the number lies outside 1 to `levelCount`.
+std::string_view levelText(int levelNumber);
