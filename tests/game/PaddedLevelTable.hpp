@@ -1,6 +1,6 @@
 #pragma once
-// Until the level table holds all its levels, tests that need a level number beyond it fill the
-// table with copies of level 1.
+// Tests that need level numbers beyond level 1 without the pictures of the real levels: a level
+// table made of copies of level 1, which the fixture pack can draw.
 #include <cstddef>
 #include <vector>
 
@@ -9,13 +9,13 @@
 
 namespace fixture {
 
-/// Fills the level table up to `count` levels with copies of level 1; puts it back afterwards.
+/// Makes the level table `count` copies of level 1; puts the real table back afterwards.
 class PaddedLevelTable {
 public:
     explicit PaddedLevelTable(std::size_t count) {
         LevelLoader::loadLevelTable();
         saved_ = LevelLoader::levels;
-        while (LevelLoader::levels.size() < count) LevelLoader::levels.push_back(saved_.front());
+        LevelLoader::levels.assign(count, saved_.front());
     }
     ~PaddedLevelTable() { LevelLoader::levels = saved_; }
     PaddedLevelTable(const PaddedLevelTable&) = delete;
