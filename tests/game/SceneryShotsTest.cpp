@@ -49,14 +49,18 @@ SceneLayout castleRoom() {
     return room;
 }
 
-/// The level table filled up to 50 levels: a missing outdoor level is a copy of the first level
-/// and a missing castle level the castle room. The table comes back as it was.
+/// The level table with its gaps filled: a missing outdoor level is a copy of the first level and
+/// a missing castle level the castle room. The table comes back as it was.
 class ScratchLevelTable {
 public:
-    ScratchLevelTable() : saved_(LevelLoader::levels) {
-        const SceneLayout outdoor = LevelLoader::levels.at(0);
-        for (int level = int(LevelLoader::levels.size()) + 1; level <= 50; ++level)
-            LevelLoader::levels.push_back(level <= 25 ? outdoor : castleRoom());
+    ScratchLevelTable() {
+        LevelLoader::loadLevelTable();
+        saved_ = LevelLoader::levels;
+        auto& table = LevelLoader::levels;
+        const SceneLayout outdoor = table.at(0);
+        table.resize(50);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i].layers.empty()) table[i] = i < 25 ? outdoor : castleRoom();
     }
     ~ScratchLevelTable() { LevelLoader::levels = saved_; }
     ScratchLevelTable(const ScratchLevelTable&) = delete;
