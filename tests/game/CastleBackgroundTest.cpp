@@ -405,6 +405,22 @@ TEST_F(CastleBackgroundTest, ARepaintDuringAScrollLeftLeavesTheNewExtraPanelsDet
     EXPECT_EQ(c.walls.size(), 5u);
 }
 
+TEST_F(CastleBackgroundTest, ANarrowerRefitAfterARepaintMidScrollDropsAPanelThatNeverHadANode) {
+    setBounds(0, 866.7, 0, 400);
+    CastleBackground& c = make();
+    ASSERT_EQ(c.walls.size(), 6u);
+    c.prepareScrollLeft();
+    c.scrollTo(-300);
+    c.resize(866.7, 400, true);  // the new extra panels have no nodes
+    c.scrollTo(-500);            // and the ring turns one of them into the last wall panel
+    ASSERT_EQ(c.walls.back().node, nullptr);
+    c.finishedScroll();
+    refit(0, 600, 0, 400);
+    ASSERT_EQ(c.walls.size(), 5u);
+    for (const auto& p : c.walls) EXPECT_TRUE(attached(p));
+    EXPECT_EQ(xs(c.walls), (std::vector<double>{-50, 150, 350, 550, 750}));
+}
+
 TEST_F(CastleBackgroundTest, AVeryTallViewStretchesPicturesOfTheLargestPaintedHeight) {
     setBounds(0, 600, -2800, 3200);
     CastleBackground& c = make();

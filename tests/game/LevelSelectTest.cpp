@@ -275,6 +275,38 @@ TEST_F(LevelSelectTest, AnOpenLevelButtonPansFromTheMenuIntoItsLevel) {
     EXPECT_NE(Scene::transitionManager->newScene, Menu::instance);
 }
 
+TEST(LevelSelectPops, AButtonTakesPressesWhileItShrinksAndWhileItGrows) {
+    struct Case {
+        const char* what;
+        int fromPage, toPage;
+    };
+    for (const Case c : {Case{"shrinking", 0, 1}, Case{"growing", 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        MenuHarness h({.stored = {{"level1", 1}, {"lastUnlocked", 50}}});
+        h.start();
+        h.finishIntro();
+        h.press(h.item("PlayButton"));
+        h.game.run(2);
+        LevelSelect& s = *h.menu().levelSelect;
+        s.setPageToShowLevel(15 * c.fromPage + 1);
+        h.game.run(1.1);
+        h.press(c.toPage > c.fromPage ? *s.nextButton : *s.prevButton);
+        LevelButton& one = *s.buttons[0];
+        auto pressable = [&] {
+            const double scale = one.currentFrame->scaleX.get();
+            return one.entity->parent() != nullptr && scale > 0.2 && scale < 0.8 &&
+                   one.currentFrame->scaleX.animating();
+        };
+        // Level 1 shrinks away from page 0, or pops in after level 16 has shrunk from page 1.
+        for (int i = 0; i < 64 && !pressable(); ++i) h.game.frame();
+        ASSERT_TRUE(pressable());
+        EXPECT_EQ(s.curPage, c.toPage);
+        h.press(*one.currentFrame);
+        EXPECT_EQ(h.game.analytics.events.back().name, "Start level 1");
+        EXPECT_TRUE(Scene::transitionManager->inTransition);
+    }
+}
+
 class LevelSelectLocked : public LevelSelectTest {
 protected:
     LevelSelectLocked() : LevelSelectTest({{"level1", 0}}) {}

@@ -202,10 +202,12 @@ void checkMap(std::vector<Platform>& list, const Findings& out) {
     const std::size_t ends = heights.size();
     for (std::size_t a = 0; a < ends; ++a)
         for (std::size_t b = a + 1; b < ends; ++b) heights.push_back((heights[a] + heights[b]) / 2);
+    // The values, not iterators: the pushes below may move the vector.
     const auto [lo, hi] =
         std::minmax_element(heights.begin(), heights.begin() + static_cast<std::ptrdiff_t>(ends));
-    heights.push_back(*lo - 1);
-    heights.push_back(*hi + 1);
+    const double lowest = *lo, highest = *hi;
+    heights.push_back(lowest - 1);
+    heights.push_back(highest + 1);
     for (double h : heights) {
         const std::optional<int> c = exitChoice(list, h);
         if (!c) {

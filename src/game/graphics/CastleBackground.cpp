@@ -69,7 +69,8 @@ void CastleBackground::resize(double width, double height, bool force) {
     const std::size_t n = static_cast<std::size_t>((wallWidth + panelWidth - 1) / panelWidth) + 1;
     while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(draw() * 3))));
     while (walls.size() > n) {
-        walls.back().node->dispose();
+        // An extra panel made by a repaint mid-scroll may have turned into a wall without a node.
+        if (walls.back().node) walls.back().node->dispose();
         walls.pop_back();
     }
     offset = -50;

@@ -181,17 +181,19 @@ void plank(cairo_t* cr, double len, int style) {
 }
 
 void woodenNail(cairo_t* cr) {
-    // A peg driven in at the anchor, seen end-on.
-    auto head = [](cairo_t* c) { circlePath(c, 0, 0, 10.5); };
-    celFill(cr, head, pal::woodDark, 2.6, 2.0);
-    auto face = [](cairo_t* c) { circlePath(c, -0.5, -0.5, 6.6); };
-    celFill(cr, face, pal::woodPale, 1.2, 0.8);
+    // A peg driven in at the anchor, seen end-on; wide enough to show around a fruit hung on it.
+    auto head = [](cairo_t* c) { circlePath(c, 0, 0, 13.5); };
+    celFill(cr, head, pal::woodDark, 2.8, 2.2);
+    auto face = [](cairo_t* c) { circlePath(c, -0.6, -0.6, 8.8); };
+    celFill(cr, face, pal::woodPale, 1.3, 0.9);
     // End grain rings.
-    circlePath(cr, -0.5, -0.5, 3.6);
-    setColor(cr, pal::wood.shade, 0.8);
-    cairo_set_line_width(cr, 0.9);
-    cairo_stroke(cr);
-    circlePath(cr, -0.5, -0.5, 1.2);
+    for (double r : {6.0, 3.4}) {
+        circlePath(cr, -0.6, -0.6, r);
+        setColor(cr, pal::wood.shade, 0.8);
+        cairo_set_line_width(cr, 0.9);
+        cairo_stroke(cr);
+    }
+    circlePath(cr, -0.6, -0.6, 1.3);
     cairo_fill(cr);
     ink(cr, face, 0.9, pal::woodDark.shade);
     inkInside(cr, head, 1.9);
@@ -223,7 +225,7 @@ Symbol nailClip() {
     return animation("WoodenNail", hiRes, {-19, -22, 19, 19}, frames, [=](cairo_t* cr, int f) {
         const double t = static_cast<double>(f) / (frames - 1);
         if (f == frames - 1) return;
-        const double s = 1 + 0.4 * smoothstep(t / 0.8);
+        const double s = 1 + 0.3 * smoothstep(t / 0.8);
         const double a = 1 - smoothstep((t - 0.25) / 0.6);
         cairo_save(cr);
         cairo_translate(cr, 0, -4 * t);
@@ -234,7 +236,7 @@ Symbol nailClip() {
         cairo_paint_with_alpha(cr, a);
         cairo_restore(cr);
         if (f > 0) {
-            circlePath(cr, 0, 0, 10 + 6 * t);
+            circlePath(cr, 0, 0, 13.5 + 4.5 * t);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.8 * (1 - t));
             cairo_set_line_width(cr, 2 * (1 - t) + 0.5);
             cairo_stroke(cr);
