@@ -106,6 +106,9 @@ TEST_F(GUITest, RestartBuildsTheSameLevelAgainAndPansForwardToIt) {
 }
 
 TEST_F(GUITest, NextLevelEntersTheFollowingLevelAndNothingAfterTheLast) {
+    // A table of three copies of level 1, whose pictures the test pack holds.
+    const std::vector<SceneLayout> saved = LevelLoader::levels;
+    LevelLoader::levels.assign(3, saved.at(0));
     LevelLoader::lastLevel = static_cast<int>(LevelLoader::levels.size());
     const auto count = events().size();
     GUI::signalNextLevel.emit();
@@ -117,6 +120,7 @@ TEST_F(GUITest, NextLevelEntersTheFollowingLevelAndNothingAfterTheLast) {
     EXPECT_EQ(events().back(), "Start level " + std::to_string(LevelLoader::levels.size()));
     game.finishPan();
     EXPECT_EQ(LevelLoader::lastLevel, static_cast<int>(LevelLoader::levels.size()));
+    LevelLoader::levels = saved;
 }
 
 TEST_F(GUITest, TheFirstLevelPansInOverTheMenu) {

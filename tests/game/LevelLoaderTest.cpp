@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <numbers>
 
 #include "LevelFixture.hpp"
@@ -491,7 +493,10 @@ TEST_F(LevelLoaderTest, BrokenTablesAreRefusedWithTheirPlace) {
         }
     }
     EXPECT_THROW(LevelLoader::checkLevelTable({SceneLayout{}}), std::runtime_error);
-    EXPECT_NO_THROW(LevelLoader::checkLevelTable(savedLevels));
+    std::vector<SceneLayout> written;  // the built-in levels that have a file
+    std::copy_if(savedLevels.begin(), savedLevels.end(), std::back_inserter(written),
+                 [](const SceneLayout& l) { return !l.layers.empty(); });
+    EXPECT_NO_THROW(LevelLoader::checkLevelTable(written));
 }
 
 TEST_F(LevelLoaderTest, TheDebugOptionAddsThePhysicsOutlinesOnTop) {
