@@ -8,6 +8,7 @@
 
 #include "GameFixture.hpp"
 #include "Main.hpp"
+#include "PaddedLevelTable.hpp"
 #include "core/Game.hpp"
 #include "core/components/DisplayComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
@@ -15,6 +16,7 @@
 #include "entity/System.hpp"
 #include "gui/HUD.hpp"
 #include "menu/EndLevelMenu.hpp"
+#include "menu/LevelSelect.hpp"
 #include "menu/Menu.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
@@ -175,6 +177,17 @@ TEST_F(GUITest, GoingToTheMenuStopsPlayAndPansBackToItLeavingTheLevelParked) {
     EXPECT_EQ(level->displayEntity->parent(), nullptr);
     EXPECT_EQ(menu->displayEntity->parent(), nullptr);
     EXPECT_TRUE(Game::get_running());
+}
+
+TEST_F(GUITest, AReturnFromLevel17TurnsTheLevelSelectToItsSecondPageBeforeThePanMoves) {
+    const fixture::PaddedLevelTable table(17);
+    Game::instance->transitionToLevel(17);
+    game.finishPan();
+    ASSERT_EQ(LevelLoader::lastLevel, 17);
+    GUI::signalGotoMenu.emit();  // no frame has run: the pan has not moved yet
+    EXPECT_EQ(GUI::mainMenu->levelSelect->curPage, 1);  // levels 16 to 30
+    game.finishPan();
+    EXPECT_EQ(GUI::mainMenu->levelSelect->curPage, 1);
 }
 
 TEST_F(GUITest, TheOverlaysRestartLeadsIntoAFreshCopyThatLogsItsFinishAgain) {

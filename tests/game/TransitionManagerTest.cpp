@@ -8,9 +8,13 @@
 
 #include "GameFixture.hpp"
 #include "Main.hpp"
+#include "SoundManager.hpp"
+#include "core/Game.hpp"
 #include "graphics/CastleBackground.hpp"
 #include "graphics/ParallaxBackgrounds.hpp"
+#include "helper/SoundEaser.hpp"
 #include "menu/Scene.hpp"
+#include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Sprite.hpp"
 
@@ -263,32 +267,63 @@ TEST_F(PanWithBackdropsTest, TheParallaxMovesWithTheSceneToItsPosition) {
 
 TEST_F(PanWithBackdropsTest, TheCastleHangsInTheViewFromTheStartOfAScrollInToTheEndOfAScrollOut) {
     ASSERT_TRUE(pan().castleBackground);
+    ASSERT_TRUE(SoundManager::backgroundEaser);
+    const SoundEaser& forest = *SoundManager::backgroundEaser;
+    ASSERT_TRUE(forest.playback);
+    EXPECT_GT(forest.playback->volume.target(), 0);
     EXPECT_EQ(castleParent(), nullptr);
     auto castle = sceneSpanning(0, 600);
     castle->wantsCastleBackground = true;
     pan().beginTransition(pan().newScene, castle.get(), true);  // scroll in
     EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
     EXPECT_TRUE(pan().castleBackgroundShown);
+    EXPECT_EQ(forest.playback->volume.target(), 0);  // the forest falls silent as the pan starts
     game.finishPan();
     EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
 
     auto next = sceneSpanning(0, 600);
     next->wantsCastleBackground = true;
+    const double wallBefore = pan().castleBackground->walls.front().sprite->x.get();
     pan().beginTransition(castle.get(), next.get(), true);  // scroll left
+    const double travel = next->container->x.get();
+    // The walls start where they stood and move with the scene; they do not jump by the travel.
+    for (int i = 0; i < 8; ++i) {
+        game.frame(frame);
+        ASSERT_NEAR(pan().castleBackground->walls.front().sprite->x.get(),
+                    wallBefore + next->container->x.get() - travel, 1e-9)
+            << "frame " << i;
+    }
     game.finishPan();
     EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
 
     auto outside = sceneSpanning(0, 600);
     pan().beginTransition(next.get(), outside.get(), false);  // scroll out, backward
-    const double travel = -outside->container->x.get();
-    EXPECT_EQ(travel, 950);  // 600 + 350 at least
+    EXPECT_EQ(-outside->container->x.get(), 950);             // 600 + 350 at least
     game.run(2, frame);
     EXPECT_TRUE(pan().castleBackgroundShown);
     EXPECT_EQ(castleParent(), Main::castleBackgroundEntity.get());
+    EXPECT_FALSE(forest.playback);
     game.finishPan();
     EXPECT_FALSE(pan().castleBackgroundShown);
     EXPECT_EQ(castleParent(), nullptr);
     EXPECT_FALSE(pan().backgroundConnection.connected());
+    ASSERT_TRUE(forest.playback);  // back outdoors, with music on
+    EXPECT_GT(forest.playback->volume.target(), 0);
+}
+
+TEST_F(PanWithBackdropsTest, ALevelAskedForWhileThePanEndsIsIgnored) {
+    const std::size_t starts = game.analytics.events.size();
+    Scene* const level = pan().newScene;
+    auto to = sceneSpanning(0, 600);
+    pan().beginTransition(level, to.get(), true);
+    pan().onComplete.connectOnce([] { Game::instance->transitionToLevel(1); });
+    game.finishPan();
+    EXPECT_FALSE(pan().inTransition);
+    EXPECT_EQ(pan().newScene, to.get());
+    EXPECT_EQ(game.analytics.events.size(), starts);  // no "Start level"
+    game.run(1, frame);
+    EXPECT_EQ(to->container->x.get(), 0);
+    EXPECT_TRUE(to->container->pointerEnabled);
 }
 
 }  // namespace
