@@ -144,9 +144,17 @@ inline Pack writePack(const std::filesystem::path& root, const std::map<std::str
     return pack;
 }
 
-/// The records of the main sheet's picture "spritesheet1" that start-up and level 1 read.
+/// The records of the main sheet's picture "spritesheet1" that start-up and the levels read.
 inline std::vector<AnimationData> startupSymbols() {
-    std::vector<AnimationData> symbols = levelSymbols(1);
+    // Every level of the table, so that tests may go on from level 1 to any other.
+    std::vector<AnimationData> symbols;
+    std::set<std::string> seen;
+    LevelLoader::loadLevelTable();
+    for (std::size_t n = 1; n <= LevelLoader::levels.size(); ++n) {
+        if (LevelLoader::levels[n - 1].layers.empty()) continue;
+        for (AnimationData& a : levelSymbols(static_cast<int>(n)))
+            if (seen.insert(a.name).second) symbols.push_back(std::move(a));
+    }
     symbols.push_back({"items.Box", 1, {{0, 0, 20, 20, -10, -10}}});
     symbols.push_back({"ArcherIdle", 1, {{20, 0, 10, 20, -5, -20}, {30, 0, 10, 20, -5, -20}}});
     for (const AnimationData& screen : screenSymbols()) symbols.push_back(screen);
