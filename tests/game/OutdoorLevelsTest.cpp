@@ -1,0 +1,79 @@
+// The outdoor levels of the built-in table, built by the level loader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "LevelFixture.hpp"
+#include "physics/Joint.hpp"
+
+namespace {
+
+constexpr int lastOutdoorLevel = 25;
+
+// Loads levels with a library holding every graphic of the outdoor levels in the table.
+class OutdoorLevelsTest : public LevelFixture {
+protected:
+    OutdoorLevelsTest() {
+        std::map<std::string, AnimationData> symbols;
+        for (int n = 1; n <= std::min(lastOutdoorLevel, static_cast<int>(LevelLoader::levels.size())); ++n)
+            if (present(n))
+                for (AnimationData& a : levelSymbols(n)) symbols.emplace(a.name, std::move(a));
+        std::vector<AnimationData> list;
+        for (auto& [name, a] : symbols) list.push_back(std::move(a));
+        library = std::make_unique<MyLibrary>(
+            std::vector<SpriteSheetData>{{"sheet", list}}, "", [this](const std::string& name) {
+                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
+            });
+        Game::library = library.get();
+        Main::random = &random;  // the guards' idle clips
+    }
+
+    static bool present(int n) {
+        return n <= static_cast<int>(LevelLoader::levels.size()) &&
+               !LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty();
+    }
+
+    plat::SplitMix64Random random{20};
+
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) system.run();
+    }
+};
+
+}  // namespace
+
+TEST_F(OutdoorLevelsTest, ANailAboveThePictureHoldsTheLongPlankThatHangsIntoIt) {
+    if (!present(20)) GTEST_SKIP() << "level 20 is not in the table yet";
+    LevelLoader::loadLevel(system, 20);
+
+    std::shared_ptr<Entity> high;
+    for (const auto& nail : withGraphic("MetalNail"))
+        if (bodyOf(nail).position().y < 0) high = nail;
+    ASSERT_NE(high, nullptr) << "no metal nail above the picture";
+    EXPECT_NEAR(bodyOf(high).position().y, -111.05, 1e-4);  // the world keeps floats
+
+    const auto planks = withGraphic("SwingingDoorWoodLong");
+    ASSERT_EQ(planks.size(), 1u);
+    phys::Body& plank = bodyOf(planks[0]);
+    // Pinned at the nail above the picture and by the wooden latch at its foot.
+    ASSERT_EQ(plank.joints().size(), 2u);
+    const auto atHighNail =
+        std::count_if(plank.joints().begin(), plank.joints().end(), [&](const phys::Joint* j) {
+            const phys::Vec2 p = j->bodyB()->localToWorld(j->localAnchorB());
+            return std::abs(p.x - bodyOf(high).position().x) < 1e-3 && std::abs(p.y + 111.05) < 1e-3;
+        });
+    EXPECT_EQ(atHighNail, 1);
+
+    const phys::Vec2 start = plank.position();
+    EXPECT_LT(start.y, 50);         // its middle is near the top edge ...
+    EXPECT_GT(start.y + 117, 100);  // ... and its foot hangs 100 down into the picture
+    steps(60);
+    EXPECT_NEAR(plank.position().x, start.x, 0.5);
+    EXPECT_NEAR(plank.position().y, start.y, 0.5);
+}
