@@ -70,8 +70,10 @@ private:
     std::vector<SceneLayout> saved_;
 };
 
-/// How far the castle panels on screen leave the stage uncovered: the widest gap, in pixels.
-double widestGap(const CastleBackground& castle, int w, int h) {
+/// How far the castle panels on screen fall short of covering the stage, in pixels, with every
+/// joint on screen overlapping by at least a pixel: panels that only touch at a fractional pixel
+/// can leave a column of the background between them. 0 when the wall shows whole.
+double shortfall(const CastleBackground& castle, int w, int h) {
     std::vector<plat::Rect> rects;
     auto add = [&](const CastleBackground::Panel& panel) {
         if (!panel.node || panel.node->parent() == nullptr) return;
@@ -80,13 +82,15 @@ double widestGap(const CastleBackground& castle, int w, int h) {
     for (const auto& panel : castle.walls) add(panel);
     for (const auto& panel : castle.extraWalls) add(panel);
     std::sort(rects.begin(), rects.end(), [](const plat::Rect& a, const plat::Rect& b) { return a.x < b.x; });
-    double covered = 0, gap = 0;
+    if (rects.empty()) return w;
+    double worst = std::max(rects.front().x, 0.0);
+    double covered = rects.front().x;
     for (const plat::Rect& r : rects) {
-        if (r.y > 0.5 || r.bottom() < h - 0.5) gap = std::max(gap, double(w));  // short of the height
-        gap = std::max(gap, r.x - covered);
+        if (r.y > 0.5 || r.bottom() < h - 0.5) worst = std::max(worst, double(w));  // short of the height
+        if (r.x < w && &r != &rects.front()) worst = std::max(worst, r.x - (covered - 1));
         covered = std::max(covered, r.right());
     }
-    return std::max(gap, w - covered);
+    return std::max(worst, w - covered);
 }
 
 struct Shape {
@@ -125,7 +129,7 @@ TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
             if (frame == 40) shot(name);
             h.game.frame();
             if (castle.entity->parent() != nullptr && pan.inTransition)
-                gap = std::max(gap, widestGap(castle, s.w, s.h));
+                gap = std::max(gap, shortfall(castle, s.w, s.h));
         }
         return gap;
     };
@@ -154,12 +158,12 @@ TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
     h.game.finishPan();
     h.game.run(0.5);
     shot("level26");
-    EXPECT_LE(widestGap(castle, s.w, s.h), 0.5) << "the wall at rest";
+    EXPECT_LE(shortfall(castle, s.w, s.h), 0.01) << "the wall at rest";
 
     GUI::signalRestartLevel.emit();  // from castle to castle: the ring of panels turns
-    EXPECT_LE(panWithGaps("castle-restart"), 0.5) << "the wall during a scroll left";
+    EXPECT_LE(panWithGaps("castle-restart"), 0.01) << "the wall during a scroll left";
     shot("level26-again");
-    EXPECT_LE(widestGap(castle, s.w, s.h), 0.5) << "the wall after a scroll left";
+    EXPECT_LE(shortfall(castle, s.w, s.h), 0.01) << "the wall after a scroll left";
 
     GUI::signalGotoMenu.emit();  // out of the castle, back to the level select
     h.game.run(0.8);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int panelWidth = 200;
+constexpr int jointOverlap = 1;  // design units a panel reaches under the next one
 constexpr int tileSize = 100;
 
 double draw() {
@@ -122,11 +123,14 @@ std::shared_ptr<plat::Texture> CastleBackground::getWallTexture() {
     return base->sub(1, 0, panelWidth, h);
 }
 
-// Panels meet at fractional pixels; snapped, their joints could open by a pixel.
+// Panels meet at fractional pixels; snapped, their joints could open by a pixel. Each panel also
+// reaches one unit under its right neighbour, drawn after it, so that a joint that falls on a
+// pixel's edge never shows a column of what lies behind the wall.
 CastleBackground::Panel CastleBackground::makePanel(std::size_t picture) const {
     auto sprite =
         std::make_shared<plat::ImageSprite>(wallTextures.at(std::min(picture, wallTextures.size() - 1)));
     sprite->pixelSnapping = false;
+    sprite->scaleX.set(double(panelWidth + jointOverlap) / panelWidth);
     return {sprite, nullptr};
 }
 
