@@ -234,6 +234,30 @@ TEST(Menu, TheFirstPlayEntersLevelOneAndReadiesTheLevelSelectBehindIt) {
     }
 }
 
+TEST(Menu, OnAWideViewTheLevelSelectWaitsUntilTheDepartingTitleHasLeftTheView) {
+    MenuHarness h({.width = 2340, .height = 1080});
+    h.start();
+    h.finishIntro();
+    h.press(h.item("PlayButton"));
+    Menu& menu = h.menu();
+    bool titleInViewAfterWait = false;
+    int levelSelectInView = -1;  // the first frame that shows it on the departing menu
+    for (int i = 0; i < 64 * 10 && Scene::transitionManager->inTransition; ++i) {
+        const auto b = plat::bounds(*menu.displayEntity);
+        ASSERT_TRUE(b);
+        const bool inView = b->right() > Utils::leftX && b->x < Utils::rightX;
+        if (menu.selectionContainer->parent() == nullptr)
+            titleInViewAfterWait = titleInViewAfterWait || (inView && i > 64 * 1.5);
+        else if (inView && levelSelectInView < 0)
+            levelSelectInView = i;
+        h.game.frame();
+    }
+    EXPECT_TRUE(titleInViewAfterWait) << "the case needs a pan still under way after 1.5 s";
+    EXPECT_EQ(levelSelectInView, -1) << "the level select came in on screen";
+    EXPECT_EQ(menu.selectionContainer->parent(), menu.displayEntity.get());
+    EXPECT_FALSE(menu.allItems.contains("Title"));
+}
+
 TEST(Menu, ALaterPlayFliesTheTitleOutAndBringsTheLevelSelectIn) {
     MenuHarness h({.stored = {{"level1", 2}, {"lastUnlocked", 1}}});
     h.start();

@@ -49,15 +49,18 @@ SceneLayout castleRoom() {
     return room;
 }
 
-/// Levels 1 to 25 are copies of the first level and 26 to 50 the castle room, until the table
-/// holds them all; the table comes back as it was.
+/// The level table with its gaps filled: a missing outdoor level is a copy of the first level and
+/// a missing castle level the castle room. The table comes back as it was.
 class ScratchLevelTable {
 public:
-    ScratchLevelTable() : saved_(LevelLoader::levels) {
-        const SceneLayout outdoor = LevelLoader::levels.at(0);
-        LevelLoader::levels.clear();
-        for (int level = 1; level <= 50; ++level)
-            LevelLoader::levels.push_back(level <= 25 ? outdoor : castleRoom());
+    ScratchLevelTable() {
+        LevelLoader::loadLevelTable();
+        saved_ = LevelLoader::levels;
+        auto& table = LevelLoader::levels;
+        const SceneLayout outdoor = table.at(0);
+        table.resize(50);
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (table[i].layers.empty()) table[i] = i < 25 ? outdoor : castleRoom();
     }
     ~ScratchLevelTable() { LevelLoader::levels = saved_; }
     ScratchLevelTable(const ScratchLevelTable&) = delete;

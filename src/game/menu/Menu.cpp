@@ -208,11 +208,7 @@ void Menu::playClicked() {
         Scene::transitionManager->newScene = this;
         Game::instance->transitionToLevel(1);
         // The menu stays in the view, panned out; the level select is ready on the way back.
-        script->run(plat::sequence(plat::delay(1.5), plat::call([this] {
-                                       removeExtras();
-                                       displayEntity->addChild(selectionContainer);
-                                       levelSelect->animateIn(true);
-                                   })));
+        script->run(plat::sequence(plat::delay(1.5), plat::call([this] { readyLevelSelectBehindPan(); })));
         return;
     }
     levelSelect->updateCrystals();
@@ -228,4 +224,20 @@ void Menu::playClicked() {
             removeExtras();
         })));
     displayEntity->addChild(selectionContainer);
+}
+
+void Menu::readyLevelSelectBehindPan() {
+    // On a wide view the pan still carries the title across the screen after 1.5 s: the level
+    // select waits until the menu has left the view, so it never pops up on the departing title.
+    const TransitionManager& pan = *Scene::transitionManager;
+    const auto shown = plat::bounds(*displayEntity);
+    if (pan.inTransition && pan.oldScene == this && shown && shown->right() > Utils::leftX &&
+        shown->x < Utils::rightX) {
+        script->run(
+            plat::sequence(plat::delay(1.0 / 60), plat::call([this] { readyLevelSelectBehindPan(); })));
+        return;
+    }
+    removeExtras();
+    displayEntity->addChild(selectionContainer);
+    levelSelect->animateIn(true);
 }

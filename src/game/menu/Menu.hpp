@@ -81,6 +81,8 @@ private:
     /// The cover shrinks away for a setting on and grows to 1 for a setting off.
     void showSetting(plat::Sprite& cover, bool on);
     void introStart();
+    /// After the first Play: the level select at once, behind the pan into level 1.
+    void readyLevelSelectBehindPan();
 
     plat::TimerHandle introTimer_;
     plat::ScopedConnection resized_;
