@@ -1,6 +1,7 @@
 #include "platform/Assets.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -40,7 +41,7 @@ class AssetPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::path(::testing::TempDir()) /
-               (std::string("assets-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("assets-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         dir = root / "my-pack";
         fs::create_directories(dir);
