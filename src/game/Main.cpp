@@ -178,6 +178,10 @@ void Main::onSuccess(std::shared_ptr<plat::AssetPack> loaded) {
         startGame();
         Scene::transitionManager->newScene = GUI::mainMenu;  // the first pan starts from the menu
         Game::instance->transitionToLevel(*startLevel);
+        // As a level button does: the title leaves the display once the pan has carried it off.
+        Scene::transitionManager->onComplete.connectOnce([] {
+            if (GUI::mainMenu) GUI::mainMenu->removeFromDisplay();
+        });
         return;
     }
     runSplash();

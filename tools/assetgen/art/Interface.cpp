@@ -342,10 +342,11 @@ void title(cairo_t* cr) {
 }
 
 void xCover(cairo_t* cr) {
-    // Drawn in the pixel space of the switch it covers (two pixels per unit), so 100 across.
+    // Drawn in the pixel space of the switch it covers (two pixels per unit); thin enough for the
+    // icon underneath to show between its arms.
     auto cross = [](cairo_t* c) {
         cairo_new_path(c);
-        const double a = 30, w = 9;
+        const double a = 28, w = 5;
         const OutlinePoint pts[] = {{-a - w, -a + w}, {-a + w, -a - w}, {0, -2 * w}, {a - w, -a - w},
                                     {a + w, -a + w},  {2 * w, 0},       {a + w, a - w}, {a - w, a + w},
                                     {0, 2 * w},       {-a + w, a + w},  {-a - w, a - w}, {-2 * w, 0}};
