@@ -76,6 +76,11 @@ TEST_F(GUITest, BuildsBothScreensAndOneListenerPerRequest) {
     EXPECT_EQ(Game::levelFinished.listenerCount(), 3u);  // storage's, then the overlay and the event
 }
 
+TEST_F(GUITest, AGameStartedInALevelTakesTheTitleOffTheDisplayOnceThePanEnds) {
+    ASSERT_FALSE(Scene::transitionManager->inTransition);
+    EXPECT_EQ(GUI::mainMenu->displayEntity->parent(), nullptr);
+}
+
 TEST_F(GUITest, AFinishedLevelLogsItsEventThenShowsTheOverlayThenStoresTheScore) {
     WatchingAnalytics watching(game.storage);
     Main::analytics = &watching;
