@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "LevelNames.hpp"
 #include "data/BodyData.hpp"
 #include "data/LevelLoader.hpp"
 #include "data/LevelTable.hpp"
@@ -40,60 +41,6 @@ const Piece levelOnePieces[] = {
     {3, ObjectType::Collectible, "Fruit", 225, 183},
     {3, ObjectType::Collectible, "Fruit", 162, 95},
 };
-
-// Decoration of the outdoor levels, as the art draws it.
-const std::set<std::string> outdoorDecoration = {"BackgroundBush1",
-                                                 "BackgroundBush2",
-                                                 "BackgroundBush3",
-                                                 "BackgroundRock",
-                                                 "BackgroundRock2",
-                                                 "BackgroundRock3",
-                                                 "BackgroundRock4",
-                                                 "Banner",
-                                                 "Bush",
-                                                 "Bush2",
-                                                 "Bush3",
-                                                 "Bush4",
-                                                 "CastleBackground",
-                                                 "CastleBackground2",
-                                                 "CastleBackground3",
-                                                 "CastleBackground4",
-                                                 "CliffSide1",
-                                                 "CliffSide3",
-                                                 "CliffSide4",
-                                                 "CliffSide5",
-                                                 "GroundTileBlank",
-                                                 "House",
-                                                 "RockDecor1",
-                                                 "RockDecor2",
-                                                 "RockDecor3",
-                                                 "RockDecor4",
-                                                 "RockDecor5",
-                                                 "RockDecor6",
-                                                 "RockDecorSmall1",
-                                                 "RockDecorSmall2",
-                                                 "RockDecorSmall3",
-                                                 "RockDecorSmall4",
-                                                 "RockDecorSmall5",
-                                                 "RockDecorSmall6",
-                                                 "Scratch1",
-                                                 "Scratch2",
-                                                 "Scratch3",
-                                                 "Scratch4",
-                                                 "Scratch5",
-                                                 "Scratch6",
-                                                 "Scratch7",
-                                                 "Scratch8",
-                                                 "Scratch9",
-                                                 "Scratch10",
-                                                 "Scratch11",
-                                                 "Scratch12",
-                                                 "Scratch13",
-                                                 "Scratch14",
-                                                 "Tree1",
-                                                 "Tree2",
-                                                 "Tree3",
-                                                 "Tree4"};
 
 const SceneLayout& levelOne() {
     LevelLoader::loadLevelTable();
@@ -164,7 +111,7 @@ TEST(LevelTable, LevelOneDecorationIsPlacedAsDescribed) {
         std::vector<std::string> names;
         for (const LayoutItem& item : level.layers[l].items) {
             if (item.type != ObjectType::Background) continue;
-            EXPECT_TRUE(outdoorDecoration.contains(item.name)) << item.name;
+            EXPECT_TRUE(levelcheck::outdoorDecoration().contains(item.name)) << item.name;
             names.push_back(item.name);
             if (item.name == "BackgroundBush1") {
                 EXPECT_EQ(item.rotation, 52.2);
