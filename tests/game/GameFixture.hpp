@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -129,6 +130,31 @@ struct Pack {
     std::filesystem::path dir;
     std::filesystem::path list;
 };
+
+/// The game's own pack made by the build, and the folder its screenshot tests write into.
+inline std::filesystem::path buildDir() {
+    const char* dir = std::getenv("GAME_BUILD_DIR");
+    return dir ? dir : ".";
+}
+inline Pack builtPack() {
+    return {buildDir() / "assets" / "game-assets", buildDir() / "assets" / "game-assets.list.json"};
+}
+inline std::filesystem::path screenshotDir() {
+    const auto dir = buildDir() / "screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+/// The window shapes the screenshot tests look at: phone and desktop, wide and tall.
+struct ScreenShape {
+    int w, h;
+    std::string name() const { return std::to_string(w) + "x" + std::to_string(h); }
+};
+inline void PrintTo(const ScreenShape& s, std::ostream* os) {
+    *os << s.name();
+}
+inline constexpr ScreenShape screenShapes[] = {
+    {960, 640}, {1280, 720}, {1024, 768}, {2340, 1080}, {1080, 2340}};
 
 /// Writes the files (path inside the pack -> bytes) and their list.
 inline Pack writePack(const std::filesystem::path& root, const std::map<std::string, std::string>& files) {

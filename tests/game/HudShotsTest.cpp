@@ -30,17 +30,11 @@ std::pair<double, double> onStage(double x, double y, int w, int h) {
 }
 
 TEST(HudShots, TheHudAndTheOverlayAtEveryScreenShape) {
-    const std::filesystem::path build = std::getenv("GAME_BUILD_DIR") ? std::getenv("GAME_BUILD_DIR") : ".";
-    const fixture::Pack pack{build / "assets" / "game-assets", build / "assets" / "game-assets.list.json"};
+    const fixture::Pack pack = fixture::builtPack();
     if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
-    const auto dir = build / "screenshots";
-    std::filesystem::create_directories(dir);
-    struct Shape {
-        int w, h;
-    };
-    for (const Shape s :
-         {Shape{960, 640}, Shape{1280, 720}, Shape{1024, 768}, Shape{2340, 1080}, Shape{1080, 2340}}) {
-        const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const auto dir = fixture::screenshotDir();
+    for (const fixture::ScreenShape s : fixture::screenShapes) {
+        const std::string size = s.name();
         SCOPED_TRACE(size);
         GameHarness game({.width = s.w, .height = s.h, .level = 1, .pack = pack});
         game.start();

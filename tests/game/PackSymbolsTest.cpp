@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GameFixture.hpp"
 #include "core/Game.hpp"
 #include "data/MyLibrary.hpp"
 #include "helper/MovieController.hpp"
@@ -21,10 +22,7 @@ namespace {
 class PackSymbols : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path build =
-            std::getenv("GAME_BUILD_DIR") ? std::getenv("GAME_BUILD_DIR") : ".";
-        const auto dir = build / "assets" / "game-assets";
-        const auto list = build / "assets" / "game-assets.list.json";
+        const auto [dir, list] = fixture::builtPack();
         if (!std::filesystem::exists(list)) GTEST_SKIP() << "no asset pack at " << dir;
         plat::AssetDecoders decoders;
         decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {

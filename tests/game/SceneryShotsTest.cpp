@@ -93,24 +93,14 @@ double shortfall(const CastleBackground& castle, int w, int h) {
     return std::max(worst, w - covered);
 }
 
-struct Shape {
-    int w, h;
-};
-
-void PrintTo(const Shape& s, std::ostream* os) {
-    *os << s.w << "x" << s.h;
-}
-
-class SceneryWithThePack : public testing::TestWithParam<Shape> {};
+class SceneryWithThePack : public testing::TestWithParam<fixture::ScreenShape> {};
 
 TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
-    const std::filesystem::path build = std::getenv("GAME_BUILD_DIR") ? std::getenv("GAME_BUILD_DIR") : ".";
-    const fixture::Pack pack{build / "assets" / "game-assets", build / "assets" / "game-assets.list.json"};
+    const fixture::Pack pack = fixture::builtPack();
     if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
-    const auto dir = build / "screenshots";
-    std::filesystem::create_directories(dir);
-    const Shape s = GetParam();
-    const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+    const auto dir = fixture::screenshotDir();
+    const fixture::ScreenShape s = GetParam();
+    const std::string size = s.name();
     MenuHarness h(
         {.width = s.w, .height = s.h, .pack = pack, .stored = {{"level1", 3}, {"lastUnlocked", 30}}});
     h.start();
@@ -175,11 +165,9 @@ TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
     EXPECT_EQ(h.menu().levelSelect->curPage, 1) << "the page of level 26";
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenShapes, SceneryWithThePack,
-                         testing::Values(Shape{960, 640}, Shape{1280, 720}, Shape{1024, 768},
-                                         Shape{2340, 1080}, Shape{1080, 2340}),
-                         [](const testing::TestParamInfo<Shape>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, SceneryWithThePack, testing::ValuesIn(fixture::screenShapes),
+                         [](const testing::TestParamInfo<fixture::ScreenShape>& info) {
+                             return info.param.name();
                          });
 
 }  // namespace

@@ -100,11 +100,19 @@ std::shared_ptr<plat::Sprite> MyLibrary::getGraphics(const std::string& name) co
     return sprite;
 }
 
-std::shared_ptr<plat::Texture> MyLibrary::getTexture(const std::string& name) const {
+const MyBitmapSymbol& MyLibrary::still(const std::string& name) const {
     auto it = symbols.find(name);
     if (it == symbols.end())
         throw std::runtime_error("Missing symbol \"" + name + "\": no still image of that name");
-    return it->second.texture;
+    return it->second;
+}
+
+std::shared_ptr<plat::ImageSprite> MyLibrary::getStill(const std::string& name) const {
+    return still(name).createSprite();
+}
+
+std::shared_ptr<plat::Texture> MyLibrary::getTexture(const std::string& name) const {
+    return still(name).texture;
 }
 
 std::vector<std::shared_ptr<plat::ImageSprite>> MyLibrary::getSpritesForAnim(const std::string& name) const {

@@ -29,6 +29,8 @@ public:
     /// A still image's sprite, else a new looping animation sprite at its drawing scale;
     /// a name that is neither throws "Missing symbol".
     std::shared_ptr<plat::Sprite> getGraphics(const std::string& name) const;
+    /// A new sprite of a still image; throws "Missing symbol" for other names.
+    std::shared_ptr<plat::ImageSprite> getStill(const std::string& name) const;
     /// The picture of a still image, without anchor or scale; throws for other names.
     std::shared_ptr<plat::Texture> getTexture(const std::string& name) const;
     /// New sprites, one per frame, of an animation; throws for other names.
@@ -40,6 +42,7 @@ public:
     plat::AnimationLibrary library;                   // animations, created by name
 
 private:
+    const MyBitmapSymbol& still(const std::string& name) const;
     void build(const std::vector<SpriteSheetData>& sheets, const std::string& prefix,
                const PictureSource& pictures);
 };

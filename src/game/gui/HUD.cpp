@@ -23,12 +23,6 @@ namespace {
 
 const char* const textsFile = "texts.json";
 
-std::shared_ptr<plat::ImageSprite> stillImage(const std::string& name) {
-    const auto it = Game::library->symbols.find(name);
-    if (it == Game::library->symbols.end()) throw std::runtime_error("Missing symbol \"" + name + "\"");
-    return it->second.createSprite();
-}
-
 std::shared_ptr<plat::Node> nodeWith(const std::shared_ptr<plat::Sprite>& sprite, const char* name) {
     auto node = plat::Node::make(name);
     node->add(sprite);
@@ -90,8 +84,8 @@ double levelShift() {
 
 HUD::HUD() : entity(plat::Node::make("hud")), container(std::make_shared<plat::Sprite>()) {
     entity->add(container);
-    selectionButton = stillImage("LevelButton");
-    restartButton = stillImage("RestartButton");
+    selectionButton = Game::library->getStill("LevelButton");
+    restartButton = Game::library->getStill("RestartButton");
     entity->addChild(nodeWith(selectionButton, "level select"));
     entity->addChild(nodeWith(restartButton, "restart"));
     buttons = {restartButton, selectionButton};

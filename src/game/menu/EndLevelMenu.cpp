@@ -26,12 +26,6 @@ std::shared_ptr<plat::AnimationSprite> animation(const std::string& name, double
     return sprite;
 }
 
-std::shared_ptr<plat::ImageSprite> stillImage(const std::string& name) {
-    const auto it = Game::library->symbols.find(name);
-    if (it == Game::library->symbols.end()) throw std::runtime_error("Missing symbol \"" + name + "\"");
-    return it->second.createSprite();
-}
-
 std::shared_ptr<plat::Node> nodeWith(const std::shared_ptr<plat::Sprite>& sprite, const char* name) {
     auto node = plat::Node::make(name);
     node->add(sprite);
@@ -55,11 +49,11 @@ EndLevelMenu::EndLevelMenu() {
     gem3 = animation("GemAppear", 0.8);
     gems = {gem1, gem2, gem3};
     perfect = animation("PerfectAnimation", 1);
-    levelButton = stillImage("LevelButton");
-    restartButton = stillImage("RestartButton");
-    nextButton = stillImage("NextButton");
+    levelButton = Game::library->getStill("LevelButton");
+    restartButton = Game::library->getStill("RestartButton");
+    nextButton = Game::library->getStill("NextButton");
     buttons = {levelButton, restartButton, nextButton};
-    moreGamesButton = stillImage("MoreGamesButton");
+    moreGamesButton = Game::library->getStill("MoreGamesButton");
 
     auto scrollNode = nodeWith(scroll, "scroll");
     gem1->setXY(-46.8, 22);
