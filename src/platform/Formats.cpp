@@ -1,10 +1,33 @@
 #include "platform/Formats.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace plat {
 
+std::size_t jsonNesting(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 Json parseJson(std::string_view text, std::string_view source) {
+    if (jsonNesting(text) > maxJsonNesting)
+        throw std::runtime_error(std::string(source) + ": malformed JSON: arrays and objects nested deeper than " +
+                                 std::to_string(maxJsonNesting) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
