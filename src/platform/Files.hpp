@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace plat {
 
@@ -11,9 +10,5 @@ namespace plat {
 /// or a larger file is refused without blocking or reading on: throws std::runtime_error
 /// naming the file and the fault.
 std::string readRegularFile(const std::filesystem::path& file, std::size_t maxBytes);
-
-/// `text` in double quotes for a message: control bytes, quotes, backslashes and bytes that are
-/// not UTF-8 escaped, and cut after `maxChars` characters with "..." after the closing quote.
-std::string quoted(std::string_view text, std::size_t maxChars = 60);
 
 }  // namespace plat

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "platform/Files.hpp"
+#include "platform/Services.hpp"
 #include "platform/Texture.hpp"
 
 namespace plat {
@@ -61,16 +61,16 @@ constexpr int maxPage = 255;
 int intField(const Line& l, std::string_view key, int lo, int hi, bool required = true, int fallback = 0) {
     auto it = l.values.find(key);
     if (it == l.values.end()) {
-        if (required) throw std::invalid_argument(quoted(l.tag) + " lacks " + std::string(key));
+        if (required) throw std::invalid_argument(quoteForMessage(l.tag) + " lacks " + std::string(key));
         return fallback;
     }
     int v = 0;
     const std::string& s = it->second;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if ((ec != std::errc() && ec != std::errc::result_out_of_range) || p != s.data() + s.size())
-        throw std::invalid_argument(std::string(key) + " is not a whole number: " + quoted(s));
+        throw std::invalid_argument(std::string(key) + " is not a whole number: " + quoteForMessage(s));
     if (ec == std::errc::result_out_of_range || v < lo || v > hi)
-        throw std::invalid_argument(std::string(key) + " " + quoted(s) + " is out of range (" +
+        throw std::invalid_argument(std::string(key) + " " + quoteForMessage(s) + " is out of range (" +
                                     std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return v;
 }
@@ -128,7 +128,9 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, std::stri
                 auto file = l.values.find("file");
                 if (file == l.values.end()) throw std::invalid_argument("page lacks file");
                 auto tex = pages ? pages(file->second) : nullptr;
-                if (!tex) throw std::invalid_argument("page picture " + quoted(file->second) + " not found");
+                if (!tex)
+                    throw std::invalid_argument("page picture " + quoteForMessage(file->second) +
+                                                " not found");
                 if (font->pages_.size() <= std::size_t(id)) font->pages_.resize(id + 1);
                 font->pages_[id] = std::move(tex);
             } else if (l.tag == "char") {

@@ -105,7 +105,7 @@ TEST_F(TextFixture, MalformedDescriptorsNameTheFileAndLine) {
         {"code point past Unicode", "common lineHeight=30\nkerning first=1114112 second=65 amount=1\n",
          "font \"bad.fnt\", line 2: first \"1114112\" is out of range (0 to 1114111)"},
         {"control bytes echoed escaped", "common lineHeight=3\x01\x1b[2J\n",
-         "font \"bad.fnt\", line 1: lineHeight is not a whole number: \"3\\x01\\x1b[2J\""},
+         "font \"bad.fnt\", line 1: lineHeight is not a whole number: \"3\\x01\\x1B[2J\""},
         {"missing field", "common lineHeight=30\nchar id=65 x=0\n",
          "font \"bad.fnt\", line 2: \"char\" lacks y"},
     };
