@@ -1,6 +1,7 @@
 #pragma once
 // Sounds, their playbacks and the sound system that drives them once per frame.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -108,8 +109,16 @@ struct SoundInfo {
     double duration;  // seconds
 };
 
-/// Reads a WAV (PCM or float) or Ogg Vorbis file's length, checking its structure (and every
-/// Ogg page's checksum). Throws std::runtime_error naming `name` and the fault.
+/// Longest sound accepted, in seconds.
+constexpr double maxSoundSeconds = 900;
+
+/// Reads a WAV (PCM or float) or Ogg Vorbis file's length, checking its structure (every Ogg
+/// page's checksum and the Vorbis identification header) and that the game can play it: one or
+/// two channels, a usual sample rate, a length of at most `maxSoundSeconds`. Sounds are decoded
+/// only once this check passed. Throws std::runtime_error naming `name` and the fault.
 SoundInfo probeSound(const std::string& name, std::span<const std::byte> bytes);
+
+/// The checksum an Ogg page carries, over the whole page with its checksum field read as zero.
+std::uint32_t oggPageCrc(std::span<const std::byte> page);
 
 }  // namespace plat

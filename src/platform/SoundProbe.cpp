@@ -1,6 +1,8 @@
 // Lengths of WAV and Ogg Vorbis files from their headers.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
@@ -33,6 +35,21 @@ private:
     throw std::runtime_error(name + ": " + fault);
 }
 
+// What the game plays: mono or stereo at a usual rate, at most `maxSoundSeconds` long. Decoders
+// and resamplers are not trusted with anything else.
+void checkPlayable(const std::string& name, const SoundInfo& info) {
+    static constexpr int rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    if (info.channels < 1 || info.channels > 2)
+        fail(name, std::to_string(info.channels) + " channels; only mono and stereo sounds are played");
+    if (std::find(std::begin(rates), std::end(rates), info.sampleRate) == std::end(rates))
+        fail(name, "a sample rate of " + std::to_string(info.sampleRate) +
+                       " Hz; only the usual rates from 8000 to 48000 Hz are played");
+    if (!(info.duration > 0) || info.duration > maxSoundSeconds)
+        fail(name, "a length of " + std::to_string(info.duration) +
+                       " s; sounds last more than 0 and at most " + std::to_string(int(maxSoundSeconds)) +
+                       " s");
+}
+
 SoundInfo probeWav(const std::string& name, const Bytes& b) {
     std::size_t at = 12;
     bool haveFormat = false;
@@ -56,6 +73,7 @@ SoundInfo probeWav(const std::string& name, const Bytes& b) {
         } else if (b.is(at, "data")) {
             if (!haveFormat) fail(name, "WAV data comes before its format chunk");
             info.duration = static_cast<double>(size / blockAlign) / info.sampleRate;
+            checkPlayable(name, info);
             return info;
         }
         at = body + size + (size & 1);
@@ -103,10 +121,17 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
             // The first packet identifies the codec, its channels and its rate.
             if (body < 30 || b.u8(data) != 1 || !b.is(data + 1, "vorbis"))
                 fail(name, "the Ogg stream does not hold Vorbis audio");
+            // The identification header: alone on the stream's first page, a known version,
+            // block sizes of 2^6 to 2^13 samples, the short one not longer, and its framing bit.
+            if (segments != 1 || body != 30 || (b.u8(at + 5) & 0x02) == 0)
+                fail(name, "the Vorbis identification header is not alone on the first page");
             info.channels = b.u8(data + 11);
-            info.sampleRate = static_cast<int>(b.u32(data + 12));
+            info.sampleRate = static_cast<int>(std::min<std::uint32_t>(b.u32(data + 12), 0x7FFFFFFF));
             if (b.u32(data + 7) != 0 || info.channels == 0 || info.sampleRate <= 0)
                 fail(name, "the Vorbis header has no channels or rate");
+            const int shortBlock = b.u8(data + 28) & 0x0F, longBlock = b.u8(data + 28) >> 4;
+            if (shortBlock < 6 || longBlock > 13 || shortBlock > longBlock || (b.u8(data + 29) & 1) == 0)
+                fail(name, "the Vorbis header has invalid block sizes");
             serial = b.u32(at + 14);
         }
         const std::uint64_t position = b.u64(at + 6);
@@ -119,10 +144,15 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
     if (info.sampleRate == 0) fail(name, "the Ogg file is empty");
     if (!ended) fail(name, "the Ogg stream has no last page (the file is cut short)");
     info.duration = static_cast<double>(granule) / info.sampleRate;
+    checkPlayable(name, info);
     return info;
 }
 
 }  // namespace
+
+std::uint32_t oggPageCrc(std::span<const std::byte> page) {
+    return oggCrc(Bytes(page), 0, page.size());
+}
 
 SoundInfo probeSound(const std::string& name, std::span<const std::byte> bytes) {
     const Bytes b(bytes);

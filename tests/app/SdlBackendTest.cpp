@@ -11,6 +11,7 @@
 #include "platform/Text.hpp"
 #include "platform/Texture.hpp"
 #include "platform/headless/Harness.hpp"
+#include "platform/sdl/SdlAudio.hpp"
 
 using namespace plat;
 
@@ -171,4 +172,28 @@ TEST_F(SdlFixture, ResetRefillsPicturesBeforeSayingTheGpuIsBack) {
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
     EXPECT_TRUE(painted->valid());
     painted->fillRect(0, 0, 4, 4, Color{1, 0, 0, 1});  // still a working target
+}
+
+TEST(SdlAudioDecode, SoundsTheChecksRefuseNeverReachTheDecoder) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<sdl::SdlAudio> audio;
+    try {
+        audio = std::make_unique<sdl::SdlAudio>();
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+    // A WAV of eight channels at 1 Hz: the mixer's converter would be asked to stretch it a
+    // 44100-fold; the check refuses it first.
+    auto u32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    auto u16 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+    const std::string wav = "RIFF" + u32(36 + 64) + "WAVEfmt " + u32(16) + u16(1) + u16(8) + u32(1) +
+                            u32(16) + u16(16) + u16(16) + "data" + u32(64) + std::string(64, '\x7f');
+    try {
+        audio->decode("sound/odd", std::as_bytes(std::span(wav.data(), wav.size())));
+        ADD_FAILURE() << "decoded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "sound/odd: 8 channels; only mono and stereo sounds are played");
+    }
 }

@@ -226,6 +226,75 @@ TEST(SoundProbe, ReadsTheTestPackOggAndRefusesItDamaged) {
     }
 }
 
+TEST(SoundProbe, RefusesOggHeadersTheGameCannotPlayEvenWithValidChecksums) {
+    std::ifstream in("assets/test-pack/sound/tone .ogg", std::ios::binary);
+    if (!in) GTEST_SKIP() << "no test pack here";
+    std::ostringstream s;
+    s << in.rdbuf();
+    const std::string ogg = s.str();
+    const std::size_t lastPage = ogg.rfind("OggS");
+    // Changes a byte as a tool that rewrites the file would: the page checksum still matches.
+    auto changed = [&](std::size_t page, std::size_t at, std::initializer_list<int> values) {
+        std::string out = ogg;
+        std::size_t k = at;
+        for (int v : values) out[k++] = char(v);
+        const std::size_t length = 27 + std::uint8_t(out[page + 26]);
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < std::uint8_t(out[page + 26]); ++i)
+            body += std::uint8_t(out[page + 27 + i]);
+        const std::uint32_t crc = plat::oggPageCrc(span(out.substr(page, length + body)));
+        for (int i = 0; i < 4; ++i) out[page + 22 + i] = char(crc >> (8 * i));
+        return out;
+    };
+    constexpr std::size_t header = 28;  // the identification packet on the first page
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"five channels", changed(0, header + 11, {5}), "5 channels; only mono and stereo"},
+        {"odd rate", changed(0, header + 12, {0x23, 0x56, 0, 0}), "a sample rate of 22051 Hz"},
+        {"huge rate", changed(0, header + 12, {0xFF, 0xFF, 0xFF, 0xFF}), "a sample rate of 2147483647 Hz"},
+        {"no block sizes", changed(0, header + 28, {0}), "invalid block sizes"},
+        {"short block longer", changed(0, header + 28, {0x9B}), "invalid block sizes"},
+        {"no framing bit", changed(0, header + 29, {0}), "invalid block sizes"},
+        {"not the first page", changed(0, 5, {0}), "not alone on the first page"},
+        {"hours long", changed(lastPage, lastPage + 6, {0, 0, 0, 0x40}), "a length of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            plat::probeSound("tone", span(c.bytes));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SoundProbe, RefusesWavSoundsTheGameCannotPlay) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"six channels", wavHeader(1, 6, 8000, 16, 96) + std::string(96, '\0'), "6 channels"},
+        {"odd rate", wavHeader(1, 1, 7, 16, 16) + std::string(16, '\0'), "a sample rate of 7 Hz"},
+        {"empty", wavHeader(1, 1, 8000, 16, 0), "a length of 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            plat::probeSound("s", span(c.bytes));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
 namespace {
 
 // A device that records what the sound system asks of it and refuses to start sounds named "busy".

@@ -109,6 +109,7 @@ SdlAudio::~SdlAudio() {
 }
 
 std::shared_ptr<Sound> SdlAudio::decode(const std::string& name, std::span<const std::byte> bytes) {
+    probeSound(name, bytes);  // the decoders are never handed what the checks refuse
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) throw std::runtime_error(name + ": " + Mix_GetError());
