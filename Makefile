@@ -10,7 +10,10 @@ GAME_ARGS ?=
 TEST_TIMEOUT ?= 300
 CTEST = ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --no-tests=error
 
-.PHONY: all deps configure build run test bench clean
+# Seconds each fuzz target runs for in `make fuzz`; CI runs each for 30.
+FUZZ_SECONDS ?= 300
+
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -35,10 +38,15 @@ ifeq ($(CI),true)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(CTEST) --test-dir build-asan -LE no-sanitize
+	JOBS=$(JOBS) scripts/fuzz.sh 30
 endif
+
+# Every reader of outside bytes under libFuzzer, all at once (needs the built pack for seeds).
+fuzz: build
+	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: build
 	./build/bench/game-bench
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -11,6 +11,8 @@ packages=(
   libfontconfig-dev libfreetype-dev
   # The asset generator letters with these faces, found through fontconfig.
   fonts-dejavu-core fonts-dejavu-extra
+  # The fuzz targets: clang with libFuzzer and its sanitizer runtimes.
+  clang libclang-rt-14-dev
 )
 
 missing=()

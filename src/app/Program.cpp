@@ -8,6 +8,7 @@
 #include "DemoScene.hpp"
 #include "InputScript.hpp"
 #include "Main.hpp"
+#include "QuitSignals.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Services.hpp"
 #include "platform/Storage.hpp"
@@ -77,6 +78,15 @@ private:
     std::size_t next_ = 0;
 };
 
+// Tears the game down while the engine and the services it uses still live; declared after
+// them, it runs first when a run ends, normally or by an exception.
+struct GameTeardown {
+    GameTeardown() = default;
+    GameTeardown(const GameTeardown&) = delete;
+    GameTeardown& operator=(const GameTeardown&) = delete;
+    ~GameTeardown() { Main::reset(); }
+};
+
 std::vector<Screenshot> sortedShots(const Options& o) {
     auto shots = o.screenshots;
     std::stable_sort(shots.begin(), shots.end(),
@@ -122,6 +132,7 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
                        dir / "game-assets.list.json",
                        o.level,
                        o.debugPhysics};
+    GameTeardown teardown;
     start(context);
 
     EventFeed feed(script);
@@ -137,7 +148,7 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     feed.deliverUntil(0, engine, toggle, resize);
     engine.frame(0);
     takeShots(0);
-    for (long k = 1; k <= frames; ++k) {
+    for (long k = 1; k <= frames && !quitSignal(); ++k) {
         double t = double(k) / o.fps;
         feed.deliverUntil(t, engine, toggle, resize);
         backend.advanceClock(t - backend.now());
@@ -183,6 +194,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
                        dir / "game-assets.list.json",
                        o.level,
                        o.debugPhysics};
+    GameTeardown teardown;
     start(context);
 
     EventFeed feed(script);
@@ -190,7 +202,7 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
     auto resize = [&](int ww, int hh) { backend.resizeWindow(engine, ww, hh); };
     std::size_t shot = 0;
     int failures = 0;
-    while (!backend.quitRequested()) {
+    while (!backend.quitRequested() && !quitSignal()) {
         double t = backend.now();
         feed.deliverUntil(t, engine, toggle, resize);
         for (; shot < shots.size() && shots[shot].time <= t; ++shot) {
@@ -214,8 +226,9 @@ int runProgram(const Options& options, const std::string& argv0, StartScene star
     std::vector<InputEvent> script;
     if (options.inputFile) script = readInputScript(*options.inputFile);
     if (!start) start = startScene;
-    return options.headless ? runHeadless(options, argv0, script, start)
-                            : runWindow(options, argv0, script, start);
+    const int code = options.headless ? runHeadless(options, argv0, script, start)
+                                      : runWindow(options, argv0, script, start);
+    return quitSignal() ? reportQuitSignal() : code;
 }
 
 void showStartupError(const Options& options, const std::string& message) {

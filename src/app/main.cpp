@@ -5,8 +5,10 @@
 
 #include "Options.hpp"
 #include "Program.hpp"
+#include "QuitSignals.hpp"
 
 int main(int argc, char** argv) {
+    installQuitSignals();
     Options options;
     try {
         options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -198,6 +198,14 @@ void Main::startGame() {
 }
 
 void Main::reset() {
+    // Teardown runs from the picture inwards: a pan under way is dropped and the display tree
+    // disposed while the screens and the game whose nodes and listeners it holds still exist;
+    // only then do those go.
+    if (Scene::transitionManager) Scene::transitionManager->reset();
+    for (auto* node : {&loadbarEntity, &logicEntity, &backgroundEntity, &view}) {
+        if (*node) (*node)->dispose();
+        *node = nullptr;
+    }
     GUI::reset();
     game.reset();
     // A game whose construction failed never ran its destructor.
@@ -205,10 +213,6 @@ void Main::reset() {
     Game::system = nullptr;
     Game::library = nullptr;
     SoundManager::reset();
-    for (auto* node : {&loadbarEntity, &logicEntity, &backgroundEntity, &view}) {
-        if (*node) (*node)->dispose();
-        *node = nullptr;
-    }
     cloudEntity = parallaxEntity = castleBackgroundEntity = nullptr;
     background = nullptr;
     viewSprite = nullptr;

@@ -68,8 +68,11 @@ void TransitionManager::beginTransition(Scene* from, Scene* to, bool forward) {
     const double seconds = travel / speed;
     if (from != nullptr) {
         if (forward) {
+            // The old scene's picture may go before the pan ends (at teardown).
             oldSceneConnection = to->container->x.changed.connect(
-                [from, travel](double x, double) { from->container->x.set(x - travel); });
+                [old = std::weak_ptr<plat::Sprite>(from->container), travel](double x, double) {
+                    if (auto sprite = old.lock()) sprite->x.set(x - travel);
+                });
         } else {
             auto& x = from->container->x;
             x.animateTo(x.get() + travel, seconds, plat::ease::quadInOut);
@@ -154,6 +157,16 @@ void TransitionManager::completed() {
     if (newScene != nullptr) newScene->container->pointerEnabled = true;
     oldScene = nullptr;
     inTransition = false;
+}
+
+void TransitionManager::reset() {
+    backgroundConnection.dispose();
+    oldSceneConnection.dispose();
+    castleMode_ = Castle::None;
+    oldScene = newScene = nullptr;
+    inTransition = false;
+    castleBackgroundShown = false;
+    cameraSpeedCoef.set(0);
 }
 
 void TransitionManager::onUpdate(double dt) {

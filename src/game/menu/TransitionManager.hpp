@@ -23,6 +23,9 @@ public:
     void beginTransition(Scene* oldScene, Scene* newScene, bool forward = true);
     /// Ends the pan; run by the pan's own sequence, the frame after the new scene reached x 0.
     void completed();
+    /// Drops a pan under way without finishing it: its listeners are cut and nothing of it runs
+    /// again. For teardown, while the scenes still exist.
+    void reset();
     /// Advances the camera displacement.
     void onUpdate(double dt) override;
     /// Follows the incoming castle scene's x while the castle scrolls in.
@@ -38,8 +41,8 @@ public:
     bool castleBackgroundShown = false;
     std::unique_ptr<CastleBackground> castleBackground;  // made by initialize
     plat::AnimatedNumber cameraSpeedCoef;   // how far the scenes moved in this pan; 0 outside pans
-    plat::Connection backgroundConnection;  // the castle's scroll listener of this pan
-    plat::Connection oldSceneConnection;    // the old scene following the new one (forward)
+    plat::ScopedConnection backgroundConnection;  // the castle's scroll listener of this pan
+    plat::ScopedConnection oldSceneConnection;    // the old scene following the new one (forward)
 
 private:
     enum class Castle { None, ScrollIn, ScrollOut, ScrollLeft };
