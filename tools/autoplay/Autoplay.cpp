@@ -23,6 +23,8 @@
 #include "data/LevelLoader.hpp"
 #include "entity/Entity.hpp"
 #include "entity/System.hpp"
+#include "menu/Scene.hpp"
+#include "menu/TransitionManager.hpp"
 #include "physics/Body.hpp"
 #include "physics/World.hpp"
 #include "platform/Services.hpp"
@@ -110,6 +112,15 @@ std::string kindsAt(AutoplayOptions::Point p) {
     return out.empty() ? "nothing" : out;
 }
 
+// Why a level asked for is not in play yet.
+std::string notStartedBecause() {
+    if (!Main::pack) return "the asset pack did not finish loading";
+    if (Game::instance == nullptr) return "the game was not created";
+    if (Scene::transitionManager != nullptr && Scene::transitionManager->inTransition)
+        return "the pan into it had not ended";
+    return "play was not switched on";
+}
+
 std::string guardReport() {
     int guards = 0, hit = 0;
     for (const auto& e : Game::system->getAllEntities())
@@ -137,7 +148,8 @@ public:
 
     AutoplayResult play() {
         if (!until([] { return Game::instance != nullptr && Game::get_running(); }, 30))
-            throw std::runtime_error("level " + std::to_string(options_.level) + " did not start");
+            throw std::runtime_error("level " + std::to_string(options_.level) + " did not start within 30 s: " +
+                                     notStartedBecause());
         log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
         for (std::size_t i = 0; i < options_.taps.size(); ++i) {
             const double since = time_;
