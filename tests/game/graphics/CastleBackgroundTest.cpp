@@ -7,6 +7,7 @@
 
 #include "Main.hpp"
 #include "Utils.hpp"
+#include "VisibleBounds.hpp"
 #include "core/Game.hpp"
 #include "data/MyLibrary.hpp"
 #include "platform/Sprite.hpp"
@@ -64,16 +65,6 @@ protected:
         Game::library = nullptr;
         Main::engine = nullptr;
         Main::random = nullptr;
-    }
-    static void setBounds(double left, double right, double top, double bottom) {
-        Utils::leftX = left;
-        Utils::rightX = right;
-        Utils::topY = top;
-        Utils::bottomY = bottom;
-    }
-    static void refit(double left, double right, double top, double bottom) {
-        setBounds(left, right, top, bottom);
-        Utils::resized.emit();
     }
     CastleBackground& make() {
         castle = std::make_unique<CastleBackground>();
