@@ -51,9 +51,11 @@ protected:
         put("texts.json", R"({"tutorial": {}})");
         put("sheet.dat", "az");
         writeList();
-        decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {
+        decoders = plat::AssetDecoders::of(renderer);
+        decoders.image = [this, image = decoders.image](const std::string& name, plat::Image picture,
+                                                         plat::PictureSource source) {
             decoded.push_back(name);
-            return std::make_shared<plat::Texture>(renderer.decodeImage(name, bytes), name);
+            return image(name, std::move(picture), std::move(source));
         };
         decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
             decoded.push_back(name);
@@ -255,15 +257,21 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
              fs::create_directory(dir / "texts.json");
          },
          (dir / "texts.json").string(), "not a regular file"},
-        {"the picture decoder refuses", [&] { decoders.image = [](auto&, auto) { return nullptr; }; },
+        {"the texture maker refuses", [&] { decoders.image = [](auto&, auto, auto) { return nullptr; }; },
          firstPic, "the picture does not decode"},
-        {"the picture decoder throws",
+        {"the texture maker throws",
          [&] {
-             decoders.image = [](auto&, auto) -> std::shared_ptr<plat::Texture> {
+             decoders.image = [](auto&, auto, auto) -> std::shared_ptr<plat::Texture> {
                  throw std::runtime_error("bad header");
              };
          },
          firstPic, "the picture does not decode: bad header"},
+        {"the picture decoder throws on its worker",
+         [&] {
+             decoders.picture = [](auto&, auto, bool) -> plat::Image { throw std::runtime_error("bad rows"); };
+         },
+         firstPic, "the picture does not decode: bad rows"},
+        {"no picture decoder", [&] { decoders.picture = nullptr; }, firstPic, "no decoder for a picture"},
         {"a sound does not decode",
          [&] {
              put("sound/SFX/Hero Jump .wav", "RIFF....WAVEjunk");
@@ -303,11 +311,10 @@ TEST(TestPack, LoadsWithTheListTheBuildMade) {
     if (!fs::exists(assets / "test-pack.list.json")) GTEST_SKIP() << "no test pack in " << assets;
     plat::headless::HeadlessRenderer renderer;
     plat::headless::HeadlessAudio audio;
-    plat::AssetDecoders decoders{
-        [&](const std::string& name, std::span<const std::byte> bytes) {
-            return std::make_shared<plat::Texture>(renderer.decodeImage(name, bytes), name);
-        },
-        [&](const std::string& name, std::span<const std::byte> bytes) { return audio.decode(name, bytes); }};
+    plat::AssetDecoders decoders = plat::AssetDecoders::of(renderer);
+    decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
+        return audio.decode(name, bytes);
+    };
     const plat::AssetPack pack =
         plat::AssetPack::load(assets / "test-pack", assets / "test-pack.list.json", decoders);
     EXPECT_EQ(pack.name(), "test-pack");
