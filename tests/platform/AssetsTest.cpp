@@ -12,6 +12,7 @@
 #include "platform/Md5.hpp"
 #include "platform/Texture.hpp"
 #include "platform/TypedText.hpp"
+#include "platform/headless/CpuTexture.hpp"
 #include "platform/headless/HeadlessAudio.hpp"
 #include "platform/headless/HeadlessRenderer.hpp"
 
@@ -291,6 +292,59 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
         SetUp();
         c.damage();
         expectLoadFails(c.file + ": ", c.fault);
+    }
+}
+
+TEST_F(AssetPackTest, FilesBeforeAFailureAreHandedOverAndTheFailureStays) {
+    put("texts.json", "{}");  // the last file of the list; the workers read it early
+    plat::AssetPack::Loader loader(dir, listFile(), decoders);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(loader.step());
+    EXPECT_EQ(decoded.size(), 3u);  // two pictures and the sound
+    for (int again = 0; again < 2; ++again) {
+        try {
+            loader.step();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / "texts.json").string() + ": 2 bytes"), std::string::npos)
+                << e.what();
+        }
+    }
+    // Several damaged files: the first in the list's order is named.
+    put("sheet.dat", "damaged");
+    put("pic.png", "not a picture either");
+    expectLoadFails((dir / "pic.png").string() + ": ", "bytes, the file list says");
+}
+
+TEST_F(AssetPackTest, ALoaderLeftEarlyStopsItsWorkers) {
+    for (int i = 0; i < 20; ++i) {
+        plat::AssetPack::Loader loader(dir, listFile(), decoders);
+        if (i % 2) loader.step();
+    }
+    SUCCEED();
+}
+
+TEST_F(AssetPackTest, CpuPicturesComeFromThePackWhenFirstDrawnAndAgainAfterALostGpu) {
+    const plat::AssetPack pack = load();
+    auto* pic = dynamic_cast<plat::headless::CpuTexture*>(pack.texture("pic")->resource());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_FALSE(pic->hasPixels());  // checked at loading, not kept
+    EXPECT_EQ(pic->surface().rgbaAt(0, 0), 0xff0000ffu);
+    EXPECT_EQ(pic->surface().rgbaAt(1, 0), 0x0000ff80u);
+    renderer.loseGpu();
+    EXPECT_FALSE(pic->hasPixels());
+    renderer.restoreGpu();
+    EXPECT_TRUE(pic->hasPixels());
+    EXPECT_EQ(pic->surface().rgbaAt(1, 0), 0x0000ff80u);
+
+    // Read again, the file is checked against the list as at loading.
+    plat::headless::writePng((dir / "pic.png").string(), {2, 1, {0, 255, 0, 255, 0, 0, 255, 128}});
+    renderer.loseGpu();
+    try {
+        renderer.restoreGpu();
+        ADD_FAILURE() << "restored from a changed file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind((dir / "pic.png").string() + ": ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("the file list says"), std::string::npos) << e.what();
     }
 }
 
