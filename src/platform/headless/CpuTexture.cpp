@@ -135,7 +135,7 @@ CpuTexture::CpuTexture(int w, int h, const std::uint8_t* rgba) : CpuTexture(w, h
 
 void CpuTexture::paint(const Quad& q, const Rect& clip) {
     if (!paintable_) throw std::logic_error("this texture cannot be drawn into");
-    if (!disposed_) rasterize(surface_, q, clip);
+    if (!disposed_ && drawing_) rasterize(surface_, q, clip);
 }
 
 void CpuTexture::clear(const Rect& area) {

@@ -41,11 +41,14 @@ public:
     bool disposed() const override { return disposed_; }
 
     const Surface& surface() const { return surface_; }
+    /// Off: drawing into it does nothing (nobody looks at its pixels).
+    void setDrawing(bool on) { drawing_ = on; }
 
 private:
     Surface surface_;
     bool paintable_;
     bool disposed_ = false;
+    bool drawing_ = true;
 };
 
 }  // namespace plat::headless

@@ -82,7 +82,7 @@ void DisplayProcess::removeEntity(Entity& entity) {
 
 void DisplayProcess::handleResize() {
     if (!lastDisplay) return;
-    const double shift = std::max(-Utils::topY - 50, 0.0);
+    const double shift = levelShift(Utils::topY);
     lastDisplay->container->y.set(shift);
     yOffset = -shift;
 }

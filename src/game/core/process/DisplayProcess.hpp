@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
     /// Shifts the current scene down by as much as the visible bounds reach more than 50 units
     /// above the design area, never up.
     void handleResize();
+    /// How far the level is drawn below the design area when the visible bounds start at `topY`.
+    static double levelShift(double topY) { return std::max(-topY - 50, 0.0); }
     /// Moves an item's picture on top of another layer of the current scene.
     static void changeLayer(GraphicsComponent& graphics, const std::string& layerName);
 
