@@ -25,7 +25,7 @@ namespace {
 // The scene the program starts with.
 void startScene(const AppContext& c) {
     Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level,
-                c.debugPhysics});
+                c.debugPhysics, nullptr});
 }
 
 std::filesystem::path programDir(const std::string& argv0) {

@@ -117,6 +117,10 @@ void Main::main(const GameServices& services) {
 
     BodyData::initialize();
     Config::initialize();
+    if (services.pack) {
+        onSuccess(services.pack);
+        return;
+    }
 
     bar = std::make_shared<plat::FillSprite>(plat::Color::rgb(0x550000), 1, 20);
     loadbarEntity = plat::Node::make("loading bar");

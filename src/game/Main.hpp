@@ -32,6 +32,7 @@ struct GameServices {
     std::filesystem::path packList;  // its file list
     std::optional<int> level;        // development: enter this level straight after loading
     bool debugPhysics = false;       // development: draw the bodies' outlines
+    std::shared_ptr<plat::AssetPack> pack;  // tools: a pack loaded before, used at once
 };
 
 /// Start-up and the root of the picture.

@@ -250,7 +250,7 @@ public:
 
     void start() {
         Main::main(
-            {harness.engine(), storage, audio, analytics, ads, random, pack.dir, pack.list, level, false});
+            {harness.engine(), storage, audio, analytics, ads, random, pack.dir, pack.list, level, false, nullptr});
     }
     void frame(double dt = 1.0 / 64) { harness.frame(dt); }
     void run(double seconds, double dt = 1.0 / 64) {

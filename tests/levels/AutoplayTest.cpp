@@ -1,9 +1,11 @@
 // The autoplayer's arguments: taps, waits, solution files and pictures, and clear refusals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,4 +83,61 @@ TEST(Autoplay, RefusesBadArgumentsByName) {
         EXPECT_THROW(parseAutoplayOptions(args, "/a"), std::invalid_argument);
     }
     std::filesystem::remove_all(bad.parent_path());
+}
+
+namespace {
+
+std::filesystem::path fromEnvironment(const char* name) {
+    const char* dir = std::getenv(name);
+    return dir ? dir : ".";
+}
+
+}  // namespace
+
+// Runs of one session start the game afresh: each logs exactly what a process of its own
+// prints, also after runs at other window shapes, a naive order of taps and a watch at rest.
+TEST(AutoplaySession, EachRunGivesWhatAFreshProcessGives) {
+    const std::filesystem::path build = fromEnvironment("GAME_BUILD_DIR"), assets = build / "assets";
+    ASSERT_TRUE(std::filesystem::exists(assets / "game-assets.list.json")) << "no asset pack in " << assets;
+    const std::filesystem::path levels = fromEnvironment("GAME_SOURCE_DIR") / "src/game/data/levels";
+    auto args = [&](int level, int sequence, const std::string& size) {
+        const std::string file =
+            (levels / ((level < 10 ? "level0" : "level") + std::to_string(level) + ".solution.json")).string();
+        return std::vector<std::string>{"--level", std::to_string(level), "--solution", file,
+                                        "--sequence", std::to_string(sequence), "--size", size};
+    };
+    const std::vector<std::vector<std::string>> runs = {args(5, 1, "600x400"), args(28, 2, "1080x2340"),
+                                                        args(40, 3, "1280x720"), args(16, 1, "960x640")};
+    std::vector<std::string> fresh;
+    for (const auto& a : runs) {
+        std::string command = (build / "autoplay").string();
+        for (const auto& w : a) command += " " + w;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+        fresh.push_back(out);
+    }
+    const AutoplayOptions first = parseAutoplayOptions(runs.front(), assets);
+    const AutoplaySession session(first.packDir, first.packList);
+    AutoplayOptions survey = parseAutoplayOptions({"--level", "21", "--size", "1024x768"}, assets);
+    survey.tapAll = AutoplayOptions::TapAll{AutoplayOptions::TapAll::Order::Shuffled, 7, 0.5};
+    AutoplayOptions rest = parseAutoplayOptions({"--level", "36"}, assets);
+    rest.watchRest = 12;
+    std::ostringstream ignored;
+    std::vector<AutoplayResult> before;
+    for (const AutoplayOptions& o : {survey, rest}) before.push_back(session.play(o, ignored));
+    for (std::size_t k = runs.size(); k-- > 0;) {
+        SCOPED_TRACE("run " + std::to_string(k));
+        std::ostringstream log;
+        session.play(parseAutoplayOptions(runs[k], assets), log);
+        EXPECT_EQ(log.str(), fresh[k]);
+    }
+    // And the naive order and the watch give the same again after all that.
+    EXPECT_TRUE(session.play(survey, ignored) == before[0]);
+    EXPECT_TRUE(session.play(rest, ignored) == before[1]);
+    EXPECT_NE(fresh[0].find("score 3"), std::string::npos);
+    EXPECT_FALSE(before[1].moved.empty());
 }

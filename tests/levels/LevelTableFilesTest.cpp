@@ -25,7 +25,8 @@ std::vector<LevelSource> builtInLevels() {
 std::string listed(const TableReport& report, const std::vector<std::string>& rules, bool hard) {
     std::string out;
     for (const Finding& f : report.findings) {
-        const bool wanted = hard ? f.severity == Severity::Hard && f.rule != "S2"
+        // The rules levels are still coming to hold go by their known lists (levelcheck.table).
+        const bool wanted = hard ? f.severity == Severity::Hard && f.rule != "S2" && !baselineRules().contains(f.rule)
                                  : std::find(rules.begin(), rules.end(), f.rule) != rules.end();
         if (wanted) out += "level " + std::to_string(f.level) + " " + f.rule + ": " + f.text + "\n";
     }

@@ -1,15 +1,18 @@
 #include "Autoplay.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
 
 #include "LevelCheck.hpp"
+#include "LevelPieces.hpp"
 #include "Main.hpp"
 #include "core/Game.hpp"
 #include "core/components/BodyComponent.hpp"
@@ -27,6 +30,7 @@
 #include "menu/TransitionManager.hpp"
 #include "physics/Body.hpp"
 #include "physics/World.hpp"
+#include "platform/Assets.hpp"
 #include "platform/Services.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/headless/Harness.hpp"
@@ -128,9 +132,56 @@ std::string guardReport() {
     return std::to_string(hit) + " of " + std::to_string(guards) + " guards hit";
 }
 
+std::string describe(const BodyComponent& body) {
+    const BodyRecord* record = findBodyRecord(*body.body);
+    const auto graphics =
+        record && record->entity ? record->entity->getComponent<GraphicsComponent>() : nullptr;
+    return std::string(objectTypeName(body.type)) + " \"" + (graphics ? graphics->name : "?") + "\"";
+}
+
+std::string graphicsName(const Entity& e) {
+    const auto graphics = e.getComponent<GraphicsComponent>();
+    return graphics ? graphics->name : "";
+}
+
+bool heldByNail(const phys::Body& body) {
+    for (phys::Joint* joint : body.joints())
+        if (const JointRecord* record = findJointRecord(*joint); record && record->nailComponent) return true;
+    return false;
+}
+
+// A point of the body a tap would remove it at: inside it and clear of every nail.
+std::optional<phys::Vec2> tapPointOf(phys::Body& body) {
+    phys::World& world = *PhysicsProcess::space;
+    auto takes = [&](phys::Vec2 p) {
+        bool mine = false;
+        for (phys::Body* b : world.bodiesAt(p)) {
+            const BodyRecord* record = findBodyRecord(*b);
+            if (record && record->bodyComponent &&
+                (record->bodyComponent->type == ObjectType::MetalNail ||
+                 record->bodyComponent->type == ObjectType::WoodenNail))
+                return false;
+            mine = mine || b == &body;
+        }
+        return mine;
+    };
+    const phys::Vec2 c = body.worldCenterOfMass();
+    if (takes(c)) return c;
+    const auto [x0, y0, x1, y1] = levelcheck::bodyBounds(body);
+    // Nearest to the centre first, on a 2-unit grid.
+    std::optional<phys::Vec2> best;
+    double bestDistance = 1e18;
+    for (double x = x0; x <= x1; x += 2)
+        for (double y = y0; y <= y1; y += 2) {
+            const double d = (x - c.x) * (x - c.x) + (y - c.y) * (y - c.y);
+            if (d < bestDistance && takes({x, y})) best = phys::Vec2{x, y}, bestDistance = d;
+        }
+    return best;
+}
+
 class Run {
 public:
-    Run(const AutoplayOptions& o, std::ostream& log)
+    Run(const AutoplayOptions& o, std::shared_ptr<plat::AssetPack> pack, std::ostream& log)
         : options_(o),
           log_(log),
           harness_({.stageWidth = o.width, .stageHeight = o.height, .rasterize = !o.shots.empty()}),
@@ -138,7 +189,8 @@ public:
         if (!o.layout.empty()) useLayout(o.level, o.layout);
         scoreConnection_ = Game::levelFinished.connect([this](std::int32_t n) { score_ = n; });
         Main::main({harness_.engine(), harness_.storage(), harness_.audio(), harness_.analytics(),
-                    harness_.ads(), random_, o.packDir, o.packList, o.level, o.debugPhysics});
+                    harness_.ads(), random_, o.packDir, o.packList, o.level, o.debugPhysics,
+                    std::move(pack)});
     }
     ~Run() {
         scoreConnection_.cut();
@@ -151,23 +203,22 @@ public:
             throw std::runtime_error("level " + std::to_string(options_.level) + " did not start within 30 s: " +
                                      notStartedBecause());
         log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
-        for (std::size_t i = 0; i < options_.taps.size(); ++i) {
-            const double since = time_;
-            if (const auto wait = options_.taps[i].wait)
-                until([&] { return handedOver(); }, *wait);
-            else
-                until([&] { return handedOver() || (time_ - since >= shortestWait && settled()); },
-                      options_.settle + shortestWait);
-            if (handedOver()) {
-                log_ << "won before tap " << i + 1 << "\n";
-                break;
-            }
-            const auto p = options_.taps[i];
-            log_ << "tap " << i + 1 << " (" << number(p.x) << ", " << number(p.y) << ") at " << number(time_)
-                 << " s on " << kindsAt(p) << "\n";
-            press(p);
-        }
         AutoplayResult result;
+        if (options_.watchRest > 0) watchRest(result);
+        if (options_.tapAll)
+            tapAll(result);
+        else
+            for (std::size_t i = 0; i < options_.taps.size(); ++i) {
+                if (!waitForTurn(options_.taps[i].wait)) {
+                    log_ << "won before tap " << i + 1 << "\n";
+                    break;
+                }
+                const auto p = options_.taps[i];
+                log_ << "tap " << i + 1 << " (" << number(p.x) << ", " << number(p.y) << ") at "
+                     << number(time_) << " s on " << kindsAt(p) << "\n";
+                press(p);
+                ++result.taps;
+            }
         const bool won = until([&] { return handedOver(); }, remaining());
         reportCrush(result);
         if (!won) {
@@ -177,6 +228,7 @@ public:
             return result;
         }
         result.handedOver = true;
+        recordChests(result);
         const auto hero = heroEntity();
         const auto data = hero->getComponent<HeroComponent>();
         log_ << "hand-over at " << number(time_) << " s: " << data->collectEntities.size()
@@ -192,6 +244,108 @@ public:
     }
 
 private:
+    // Waits as a tap asks; false when the level was won meanwhile.
+    bool waitForTurn(std::optional<double> wait) {
+        const double since = time_;
+        if (wait)
+            until([&] { return handedOver(); }, *wait);
+        else
+            until([&] { return handedOver() || (time_ - since >= shortestWait && settled()); },
+                  options_.settle + shortestWait);
+        return !handedOver();
+    }
+
+    void tapAll(AutoplayResult& result) {
+        struct Tappable {
+            std::shared_ptr<Entity> entity;
+            std::shared_ptr<BodyComponent> body;
+            phys::Vec2 start;
+        };
+        std::vector<Tappable> list;
+        for (const auto& e : Game::system->getAllEntities()) {
+            const auto body = e->getComponent<BodyComponent>();
+            if (body && body->body &&
+                (body->type == ObjectType::WoodenNail || body->type == ObjectType::Removable))
+                list.push_back({e, body, body->body->position()});
+        }
+        std::stable_sort(list.begin(), list.end(), [](const Tappable& a, const Tappable& b) {
+            return a.start.x != b.start.x ? a.start.x < b.start.x : a.start.y < b.start.y;
+        });
+        using Order = AutoplayOptions::TapAll::Order;
+        if (options_.tapAll->order == Order::RightToLeft) std::reverse(list.begin(), list.end());
+        if (options_.tapAll->order == Order::Shuffled) {
+            plat::SplitMix64Random draw(options_.tapAll->seed);
+            for (std::size_t i = list.size(); i > 1; --i)
+                std::swap(list[i - 1], list[static_cast<std::size_t>(draw.next() * static_cast<double>(i))]);
+        }
+        for (const Tappable& t : list) {
+            // Gone already: a nail whose bodies went, or an item tapped away with another.
+            if (t.entity->getComponent<BodyComponent>() != t.body) continue;
+            if (t.body->type == ObjectType::WoodenNail && t.body->constraints.empty()) continue;
+            if (!waitForTurn(options_.tapAll->wait)) {
+                log_ << "won before tap " << result.taps + 1 << "\n";
+                return;
+            }
+            if (t.entity->getComponent<BodyComponent>() != t.body) continue;
+            std::optional<phys::Vec2> p = t.body->type == ObjectType::WoodenNail
+                                              ? std::optional<phys::Vec2>(t.body->body->position())
+                                              : tapPointOf(*t.body->body);
+            if (!p) {
+                log_ << describe(*t.body) << " offers no point to tap\n";
+                continue;
+            }
+            log_ << "tap " << result.taps + 1 << " " << describe(*t.body) << " at (" << number(p->x) << ", "
+                 << number(p->y) << ") at " << number(time_) << " s\n";
+            press({p->x, p->y, std::nullopt});
+            ++result.taps;
+        }
+    }
+
+    // Every body not held by a nail, watched from now for `watchRest` seconds.
+    void watchRest(AutoplayResult& result) {
+        struct Watched {
+            std::shared_ptr<BodyComponent> body;
+            std::size_t index;
+        };
+        std::vector<Watched> watched;
+        for (const auto& e : Game::system->getAllEntities()) {
+            const auto body = e->getComponent<BodyComponent>();
+            if (!body || !body->body || body->body->isStatic() || heldByNail(*body->body)) continue;
+            if (body->type == ObjectType::MetalNail || body->type == ObjectType::WoodenNail) continue;
+            const phys::Vec2 p = body->body->position();
+            result.moved.push_back({describe(*body), p.x, p.y, 0});
+            watched.push_back({body, result.moved.size() - 1});
+        }
+        until(
+            [&] {
+                for (const Watched& w : watched) {
+                    AutoplayResult::Moved& m = result.moved[w.index];
+                    const phys::Vec2 p = w.body->body->position();
+                    m.travel = std::max(m.travel, std::hypot(p.x - m.x, p.y - m.y));
+                }
+                return false;
+            },
+            options_.watchRest);
+        for (const auto& m : result.moved)
+            if (m.travel > 3)
+                log_ << m.what << " at (" << number(m.x) << ", " << number(m.y) << ") travelled "
+                     << number(m.travel) << " units by itself\n";
+    }
+
+    void recordChests(AutoplayResult& result) {
+        for (phys::Body* body : PhysicsProcess::instance->collectibles) {
+            const BodyRecord* record = findBodyRecord(*body);
+            if (!record || !record->entity || !graphicsName(*record->entity).starts_with("TreasureChest"))
+                continue;
+            double degrees = std::fmod(std::abs(body->angle()) * 180 / std::numbers::pi, 360.0);
+            if (degrees > 180) degrees = 360 - degrees;
+            const phys::Vec2 c = body->worldCenterOfMass();
+            result.chests.push_back({c.x, c.y, degrees});
+            log_ << "chest at (" << number(c.x) << ", " << number(c.y) << ") " << number(degrees)
+                 << " degrees off upright\n";
+        }
+    }
+
     // Puts the layout file in the table as level n, checked as the table's own levels are.
     void useLayout(int n, const std::filesystem::path& file) {
         std::ifstream in(file, std::ios::binary);
@@ -403,7 +557,24 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
     return o;
 }
 
-AutoplayResult autoplay(const AutoplayOptions& options, std::ostream& log) {
-    Run run(options, log);
+AutoplaySession::AutoplaySession(const std::filesystem::path& packDir,
+                                 const std::filesystem::path& packList) {
+    plat::headless::Harness decoder({.rasterize = false});
+    plat::AssetDecoders decoders;
+    decoders.image = [&](const std::string& name, std::span<const std::byte> bytes) {
+        return decoder.engine().decodeTexture(name, bytes);
+    };
+    decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
+        return decoder.audio().decode(name, bytes);
+    };
+    pack_ = std::make_shared<plat::AssetPack>(plat::AssetPack::load(packDir, packList, decoders));
+}
+
+AutoplayResult AutoplaySession::play(const AutoplayOptions& options, std::ostream& log) const {
+    Run run(options, pack_, log);
     return run.play();
+}
+
+AutoplayResult autoplay(const AutoplayOptions& options, std::ostream& log) {
+    return AutoplaySession(options.packDir, options.packList).play(options, log);
 }

@@ -3,6 +3,7 @@
 // geometry and the pieces' placement, plus the figures of the whole table.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,8 @@
 #include "data/SceneLayout.hpp"
 
 namespace levelcheck {
+
+class Pictures;
 
 /// Hard findings break the game or the table's rules; safe ones give a wrong or ugly play;
 /// fidelity ones leave the table's known patterns; advice is a recommendation.
@@ -34,6 +37,7 @@ struct LevelSource {
 struct Symbols {
     std::set<std::string, std::less<>> stills, animations;
     bool known = false;  // false: symbol checks are skipped
+    std::shared_ptr<const Pictures> pictures;  // the sheets' pixels; none: painted checks are skipped
     bool has(std::string_view name) const { return stills.contains(name) || animations.contains(name); }
 };
 
@@ -79,9 +83,17 @@ struct Solution {
         std::optional<double> wait;  // seconds after the previous tap; none: once the world rests
     };
     std::vector<std::vector<Tap>> sequences;
+    /// A quick or timed follow-up: tap `tap` (from 2) of every sequence comes `from` to `to`
+    /// seconds after the tap before it; the tempo checks keep to that window there.
+    struct Timed {
+        std::size_t tap = 2;
+        double from = 0, to = 0;
+    };
+    std::vector<Timed> timed;
 };
-/// Reads {"taps": [[x, y], ...], "also": [[[x, y], ...], ...]}, where a tap [x, y, s] comes s
-/// seconds after the one before instead of once the world rests; throws std::runtime_error.
+/// Reads {"taps": [[x, y], ...], "also": [[[x, y], ...], ...], "timed": [[K, from, to], ...]},
+/// where a tap [x, y, s] comes s seconds after the one before instead of once the world rests;
+/// throws std::runtime_error.
 Solution readSolution(const std::string& text, const std::string& source);
 /// Taps inside the design area and clear of the HUD buttons.
 void checkSolution(int level, const Solution& solution, const Findings& out);
@@ -90,6 +102,17 @@ void checkSolution(int level, const Solution& solution, const Findings& out);
 TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& symbols, bool requireAll);
 /// The fidelity figures of the readable layouts against the table's known figures.
 std::vector<std::string> tableFigures(const std::vector<std::pair<int, SceneLayout>>& layouts);
+
+/// The table's mix (M1): the total within 1% of the table's, the counts per kind kept as they
+/// were, every name the table counts 15 times or more within 30% of its count, "RockObject1" used.
+void checkMix(const std::vector<std::pair<int, SceneLayout>>& layouts, const Findings& out);
+/// The tapping the solutions ask for (U2): the mean number of taps of the first sequence rises
+/// from block to block of ten levels; a "timed" marking (S3) in at most three levels, none
+/// before level 15.
+void checkSolutionTable(const std::vector<std::pair<int, Solution>>& solutions, const Findings& out);
+
+/// The rules whose findings a level's known list may hold.
+const std::set<std::string>& baselineRules();
 
 const char* severityName(Severity s);
 

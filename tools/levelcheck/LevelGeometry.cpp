@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "LevelCheck.hpp"
+#include "LevelPieces.hpp"
 #include "core/components/BodyComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyData.hpp"
@@ -17,75 +18,6 @@
 namespace levelcheck {
 
 namespace {
-
-std::string num(double v) {
-    return formatNumber(std::round(v * 100) / 100);
-}
-
-std::string point(phys::Vec2 p) {
-    return "(" + num(p.x) + ", " + num(p.y) + ")";
-}
-
-std::string name(const LayoutItem& item) {
-    return std::string(objectTypeName(*item.type)) + " \"" + item.name + "\" at " + point({item.x, item.y});
-}
-
-struct Piece {
-    LayoutItem item;
-    std::shared_ptr<BodyComponent> body;
-};
-
-// The pieces of a level in a world of their own, installed as the physics space while it lives.
-class Built {
-public:
-    explicit Built(const SceneLayout& layout) : saved_(std::move(PhysicsProcess::space)) {
-        BodyData::initialize();
-        PhysicsProcess::space = std::make_unique<phys::World>(phys::Vec2{0, 300});
-        for (const LayoutLayer& layer : layout.layers)
-            for (LayoutItem item : layer.items) {
-                const ObjectType type = *item.type;
-                std::shared_ptr<BodyComponent> body;
-                if (type == ObjectType::Ground) {
-                    item.x = std::floor(item.x);
-                    item.y = std::floor(item.y);
-                }
-                if (type == ObjectType::MetalNail || type == ObjectType::WoodenNail)
-                    body = LevelLoader::prepareNail(item.x, item.y);
-                else if (type == ObjectType::Trampoline || type == ObjectType::TrampolineAngled)
-                    body = LevelLoader::getTrampolineBody(item);
-                else if (type != ObjectType::Background)
-                    body = LevelLoader::prepareBody(item);
-                if (!body) continue;
-                body->type = type;
-                body->body->setInWorld(true);
-                pieces.push_back({item, body});
-            }
-    }
-    ~Built() {
-        pieces.clear();
-        PhysicsProcess::space = std::move(saved_);
-    }
-    Built(const Built&) = delete;
-    Built& operator=(const Built&) = delete;
-
-    std::vector<const Piece*> of(ObjectType type) const {
-        std::vector<const Piece*> out;
-        for (const Piece& p : pieces)
-            if (p.item.type == type) out.push_back(&p);
-        return out;
-    }
-    const Piece* pieceOf(const phys::Body* body) const {
-        for (const Piece& p : pieces)
-            if (p.body->body.get() == body) return &p;
-        return nullptr;
-    }
-    phys::World& world() const { return *PhysicsProcess::space; }
-
-    std::vector<Piece> pieces;
-
-private:
-    std::unique_ptr<phys::World> saved_;
-};
 
 // The joins of the hero's map, with the slope merge checked before each one.
 std::vector<Platform> joinedPlatforms(const Built& built, const Findings& out) {
@@ -268,20 +200,7 @@ bool inNail(const Built& built, phys::Vec2 p) {
 void checkTapPoints(const Built& built, const Findings& out) {
     for (const Piece* r : built.of(ObjectType::Removable)) {
         const phys::Body& body = *r->body->body;
-        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-        for (const auto& shape : body.shapes()) {
-            std::vector<phys::Vec2> pts;
-            if (shape->kind == phys::Shape::Kind::Polygon) {
-                pts = body.worldPoints(*shape);
-            } else {
-                const phys::Vec2 c = body.localToWorld(shape->center);
-                pts = {c - phys::Vec2{shape->radius, shape->radius},
-                       c + phys::Vec2{shape->radius, shape->radius}};
-            }
-            for (phys::Vec2 v : pts)
-                x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
-                y1 = std::max(y1, v.y);
-        }
+        const auto [x0, y0, x1, y1] = bodyBounds(body);
         bool found = false;
         for (double x = std::max(x0, 0.0); x <= std::min(x1, 600.0) && !found; x += 2)
             for (double y = std::max(y0, 0.0); y <= std::min(y1, 400.0) && !found; y += 2) {
@@ -316,6 +235,7 @@ void checkGeometry(int, const SceneLayout& layout, const Findings& out) {
         checkNails(built, out);
         checkTapPoints(built, out);
         checkTreasure(built, list, out);
+        checkPlacement(built, out);
     } catch (const std::exception& e) {
         out.hard("P1", std::string("the pieces cannot be built: ") + e.what());
     }

@@ -72,11 +72,6 @@ const NameSet& castleDecoration() {
     return names;
 }
 
-const NameSet& circleGraphics() {
-    static const NameSet names = {"CircleRock", "CircleRock2", "BarrelSide", "Coin", "Fruit", "Meat"};
-    return names;
-}
-
 const NameSet& namesOf(ObjectType type) {
     static const NameSet removable = {
         "BarrelSide",           "Barrel",         "Box",           "SwingingDoor",
@@ -125,6 +120,59 @@ const NameSet& namesOf(ObjectType type) {
             return angled;
     }
     return decoration;
+}
+
+const std::map<std::string, int, std::less<>>& tableNameCounts() {
+    static const std::map<std::string, int, std::less<>> counts = {
+        {"GroundTile1", 15},
+        {"GroundTile2", 13},
+        {"GroundTile3", 11},
+        {"GroundTile4", 5},
+        {"GroundTile5", 16},
+        {"GroundTileEdge", 34},
+        {"GroundTileEdge2", 18},
+        {"GroundTileEdge3", 32},
+        {"GroundTileInclineDecline", 10},
+        {"GroundTileInclineDecline2", 8},
+        {"GroundTileInclineLoop", 3},
+        {"GroundTileInclineLoop2", 1},
+        {"GroundTileInclineLoop3", 2},
+        {"CastleBlock", 93},
+        {"CastleBlock2", 36},
+        {"CastleBlock3", 39},
+        {"CastleBlock4", 41},
+        {"CastleBlock5", 60},
+        {"CastleBlock6", 51},
+        {"Barrel", 66},
+        {"BarrelSide", 78},
+        {"Box", 51},
+        {"SmallDropDoor2", 59},
+        {"SmallDropDoors", 21},
+        {"SwingingDoor", 64},
+        {"SwingingDoorWoodLong", 22},
+        {"SwingingDoorMetaSmall", 44},
+        {"SwingingDoorMetal", 36},
+        {"SwingingDoorMetalLong", 15},
+        {"RockBlock", 10},
+        {"RockBlock2", 4},
+        {"CircleRock", 5},
+        {"CircleRock2", 6},
+        {"RockObject1", 1},
+        {"Fruit", 37},
+        {"Coin", 32},
+        {"Diamond", 27},
+        {"TreasureChestOpened", 22},
+        {"Meat", 20},
+        {"TreasureChestNewOpened", 8},
+        {"Key", 4},
+        {"RockDecor", 5},
+        {"WoodenNail", 224},
+        {"MetalNail", 216},
+        {"DeathKnightIdle", 80},
+        {"Trampoline", 6},
+        {"TrampolineAngle", 42},
+    };
+    return counts;
 }
 
 const std::map<int, TellingLevel>& tellingLevels() {

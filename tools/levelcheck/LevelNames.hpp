@@ -18,12 +18,13 @@ const NameSet& outdoorDecoration();
 const NameSet& castleDecoration();
 const NameSet& outdoorGround();
 const NameSet& castleGround();
-/// Graphics whose body is one circle: their two scales must be equal and positive.
-const NameSet& circleGraphics();
 
 inline bool isOutdoorLevel(int level) {
     return level <= 25;
 }
+
+/// The table's count of each name it gives a figure for (every kind but decoration).
+const std::map<std::string, int, std::less<>>& tableNameCounts();
 
 /// What the telling levels are known to hold.
 struct TellingLevel {

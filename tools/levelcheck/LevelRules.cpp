@@ -8,6 +8,7 @@
 #include "LevelCheck.hpp"
 #include "LevelNames.hpp"
 #include "data/BodyData.hpp"
+#include "data/BodyOutlines.hpp"
 
 namespace levelcheck {
 
@@ -35,11 +36,6 @@ std::string describe(const LayoutItem& item, std::size_t layer, std::size_t k) {
 
 bool isTrampoline(ObjectType t) {
     return t == ObjectType::Trampoline || t == ObjectType::TrampolineAngled;
-}
-
-bool hasBody(ObjectType t) {
-    return t == ObjectType::Removable || t == ObjectType::NonRemovable || t == ObjectType::Collectible ||
-           t == ObjectType::Static || t == ObjectType::Ground || t == ObjectType::Guard;
 }
 
 void checkMembers(const Ordered& json, const Findings& out) {
@@ -131,10 +127,10 @@ void checkItem(int level, const LayoutItem& item, const std::string& at, const S
     if (sx == 0 || !(sy > 0)) out.hard("L6", at + ": scaleX must not be 0 and scaleY must be positive");
     if (sx < -1 || sx > 6.037 || sy < 0.5 || sy > 2.49)
         out.fidelity("L6", at + ": scales outside the table's range");
-    if (circleGraphics().contains(item.name) && hasBody(type) && !(sx == sy && sx > 0))
+    if (isCircleGraphic(item.name) && hasBody(type) && !(sx == sy && sx > 0))
         out.hard("L7", at + ": a round body needs equal, positive scales");
     if (sx < 0) {
-        if (circleGraphics().contains(item.name)) out.hard("L8", at + ": a circle cannot be mirrored");
+        if (isCircleGraphic(item.name)) out.hard("L8", at + ": a circle cannot be mirrored");
         const bool mirrorable = type == ObjectType::Background || type == ObjectType::Ground ||
                                 type == ObjectType::Guard || type == ObjectType::TrampolineAngled ||
                                 type == ObjectType::Removable;

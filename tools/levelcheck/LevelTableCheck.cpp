@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "LevelCheck.hpp"
+#include "LevelPictures.hpp"
 #include "platform/TypedText.hpp"
 #include "rendering/SpriteSheetData.hpp"
 
@@ -52,6 +53,7 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
     TableReport report;
     std::vector<std::pair<int, SceneLayout>> layouts;
     std::map<int, const LevelSource*> byNumber;
+    std::vector<std::pair<int, Solution>> solutions;
     for (const LevelSource& l : levels) byNumber[l.number] = &l;
     for (int n = 1; n <= 50; ++n) {
         const Findings out{n, &report.findings};
@@ -64,11 +66,13 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
         if (!layout) continue;
         checkGeometry(n, *layout, out);
         checkTelling(n, *layout, out);
+        if (symbols.pictures) checkPainted(n, *layout, *symbols.pictures, out);
         if (!it->second->solution) {
             out.hard("S2", "the level has no solution file");
         } else {
             try {
-                checkSolution(n, readSolution(*it->second->solution, "solution"), out);
+                solutions.emplace_back(n, readSolution(*it->second->solution, "solution"));
+                checkSolution(n, solutions.back().second, out);
             } catch (const std::exception& e) {
                 out.hard("S2", e.what());
             }
@@ -89,7 +93,41 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
                                   " in level " + std::to_string(it->second.second));
             }
     report.figures = tableFigures(layouts);
+    if (layouts.size() == 50) {
+        checkMix(layouts, Findings{0, &report.findings});
+        checkSolutionTable(solutions, Findings{0, &report.findings});
+    }
     return report;
+}
+
+void checkSolutionTable(const std::vector<std::pair<int, Solution>>& solutions, const Findings& out) {
+    std::map<int, std::pair<double, int>> blocks;  // first level of the block: taps, levels
+    std::vector<int> timed;
+    for (const auto& [n, s] : solutions) {
+        auto& [taps, levels] = blocks[(n - 1) / 10 * 10 + 1];
+        taps += static_cast<double>(s.sequences.front().size());
+        ++levels;
+        if (!s.timed.empty()) timed.push_back(n);
+    }
+    std::optional<std::pair<int, double>> before;
+    for (const auto& [first, sum] : blocks) {
+        const double mean = sum.first / sum.second;
+        if (before && !(mean > before->second))
+            out.hard("U2", "mean taps of levels " + std::to_string(first) + "-" + std::to_string(first + 9) + ": " +
+                               formatNumber(std::round(mean * 100) / 100) + ", not above the " +
+                               formatNumber(std::round(before->second * 100) / 100) + " of levels " +
+                               std::to_string(before->first) + "-" + std::to_string(before->first + 9));
+        before = {first, mean};
+    }
+    for (int n : timed)
+        if (n < 15) out.hard("S3", "level " + std::to_string(n) + " marks a timed tap: none before level 15");
+    if (timed.size() > 3)
+        out.hard("S3", std::to_string(timed.size()) + " levels mark a timed tap: at most three");
+}
+
+const std::set<std::string>& baselineRules() {
+    static const std::set<std::string> rules = {"H1", "A1", "O1", "G1", "G2", "V1", "M1", "U2"};
+    return rules;
 }
 
 }  // namespace levelcheck

@@ -1,4 +1,5 @@
 // A level's stored solution file.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -42,7 +43,7 @@ Solution readSolution(const std::string& text, const std::string& source) {
     if (!json.is_object() || !json.contains("taps"))
         throw std::runtime_error(source + ": needs the member \"taps\"");
     for (const auto& [key, value] : json.items())
-        if (key != "taps" && key != "also")
+        if (key != "taps" && key != "also" && key != "timed")
             throw std::runtime_error(source + ": unknown member \"" + key + "\"");
     Solution s;
     s.sequences.push_back(readTaps(json["taps"], source + ", \"taps\""));
@@ -51,6 +52,24 @@ Solution readSolution(const std::string& text, const std::string& source) {
             throw std::runtime_error(source + ": \"also\" must be an array of tap lists");
         for (std::size_t i = 0; i < json["also"].size(); ++i)
             s.sequences.push_back(readTaps(json["also"][i], source + ", \"also\" " + std::to_string(i + 1)));
+    }
+    if (json.contains("timed")) {
+        if (!json["timed"].is_array())
+            throw std::runtime_error(source + ": \"timed\" must be an array of [tap, from, to]");
+        for (const auto& t : json["timed"]) {
+            if (!t.is_array() || t.size() != 3 || !t[0].is_number_unsigned() || !t[1].is_number() ||
+                !t[2].is_number())
+                throw std::runtime_error(source + ": \"timed\": " + t.dump() + " is not [tap, from, to]");
+            Solution::Timed timed{t[0].get<std::size_t>(), t[1].get<double>(), t[2].get<double>()};
+            std::size_t shortest = s.sequences.front().size();
+            for (const auto& sequence : s.sequences) shortest = std::min(shortest, sequence.size());
+            if (timed.tap < 2 || timed.tap > shortest)
+                throw std::runtime_error(source + ": \"timed\": tap " + std::to_string(timed.tap) +
+                                         " is not a follow-up tap of every sequence");
+            if (!(timed.from >= 0 && timed.from <= timed.to && timed.to <= 60))
+                throw std::runtime_error(source + ": \"timed\": a window lies from 0 to 60 seconds, from <= to");
+            s.timed.push_back(timed);
+        }
     }
     return s;
 }

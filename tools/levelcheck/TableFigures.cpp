@@ -175,7 +175,41 @@ std::vector<std::string> tableFigures(const std::vector<std::pair<int, SceneLayo
     std::string perName = "items by name:";
     for (const auto& [name, count] : byName) perName += " " + name + " " + std::to_string(count) + ",";
     lines.push_back(perName);
+    for (const auto& [name, count] : tableNameCounts())
+        lines.push_back(figure("  " + name, byName[name], count));
     return lines;
+}
+
+void checkMix(const std::vector<std::pair<int, SceneLayout>>& layouts, const Findings& out) {
+    constexpr int tableItems = 2339;
+    // The counts per kind when the mix was changed: a change of mix keeps them.
+    static const std::map<std::string, int> kinds = {
+        {"Ground", 517},   {"Removable", 350},       {"NonRemovable", 115}, {"Collectible", 150},
+        {"Static", 3},     {"WoodenNail", 212},      {"MetalNail", 215},    {"Guard", 80},
+        {"Trampoline", 6}, {"TrampolineAngled", 39}, {"Background", 637}};
+    std::map<std::string, int, std::less<>> byName, byKind;
+    int items = 0;
+    for (const auto& [n, layout] : layouts)
+        for (const LayoutLayer& layer : layout.layers)
+            for (const LayoutItem& item : layer.items) {
+                ++items;
+                ++byName[item.name];
+                if (item.type) ++byKind[std::string(objectTypeName(*item.type))];
+            }
+    if (std::abs(items - tableItems) > tableItems / 100)
+        out.hard("M1", "items: " + std::to_string(items) + ", the table " + std::to_string(tableItems) +
+                           " (within 1%)");
+    for (const auto& [kind, count] : kinds)
+        if (byKind[kind] != count)
+            out.hard("M1", "kind " + kind + ": " + std::to_string(byKind[kind]) + ", kept at " +
+                               std::to_string(count));
+    for (const auto& [name, count] : tableNameCounts()) {
+        const int have = byName[name];
+        if (count >= 15 && std::abs(have - count) > 0.3 * count)
+            out.hard("M1", "name " + name + ": " + std::to_string(have) + ", the table " + std::to_string(count) +
+                               " (within 30%)");
+    }
+    if (byName["RockObject1"] == 0) out.hard("M1", "name RockObject1: used by no level");
 }
 
 }  // namespace levelcheck

@@ -9,18 +9,32 @@
 #include <string>
 #include <vector>
 
+#include "Baseline.hpp"
 #include "LevelCheck.hpp"
+#include "LevelPictures.hpp"
 #include "platform/Formats.hpp"
 
 namespace {
 
 const char* usage =
-    "usage: levelcheck [--levels DIR] [--sheet FILE] [--level N]... [--all] [--quiet]\n"
+    "usage: levelcheck [--levels DIR] [--sheet FILE] [--level N]... [--all] [--quiet] [--known DIR]\n"
+    "                  [--write-known]\n"
     "       levelcheck --format FILE...\n"
     "Checks levelNN.json and levelNN.solution.json in DIR (default: the source tree's level folder)\n"
     "against the table's rules; FILE is the main sprite sheet (spritesheet.dat) for the symbol\n"
     "checks. --level limits the checks to the given levels; --all makes a missing level a fault;\n"
     "--quiet prints only hard findings. Exits with 1 when any hard rule is broken.\n"
+    "The rules a level must come to hold are checked against its list of known findings (--known\n"
+    "DIR, default tools/levelcheck/known: levelNN.txt, table.txt for the whole table): a listed\n"
+    "finding is reported and passes, a new one fails, and a listed one that no longer occurs fails\n"
+    "as stale (delete its line; stale lines of table.txt only warn). --write-known rewrites the lists\n"
+    "with today's findings. Those rules: H1 a tap area (wooden nail, removable body) within 8 units\n"
+    "of a HUD button at 960x640, 1024x768, 1280x720, 2340x1080 or 1080x2340; A1 a tappable item,\n"
+    "treasure, guard or trampoline not wholly inside 600 x 400; O1 a body starting more than 2 units\n"
+    "inside a solid one; G1 a gap in the ground; G2 treasure or a box inside the earth; V1 a wooden\n"
+    "nail less than 70% visible; M1 the table's mix; U2 the solutions' mean taps not rising by\n"
+    "blocks of ten levels. One level quickly: levelcheck --level 12 --sheet build/assets/game-assets/\n"
+    "spritesheet.dat (the whole-table rules M1 and U2 need every level).\n"
     "--format rewrites each layout file in the table's own form (same values, members in order,\n"
     "one item a line, shortest exact numbers).\n";
 
@@ -41,7 +55,8 @@ struct Args {
     std::filesystem::path sheet;
     std::vector<int> only;
     std::vector<std::filesystem::path> format;
-    bool all = false, quiet = false;
+    std::filesystem::path known = LEVELCHECK_KNOWN_DIR;
+    bool all = false, quiet = false, writeKnown = false;
 };
 
 Args parse(const std::vector<std::string>& args) {
@@ -66,6 +81,10 @@ Args parse(const std::vector<std::string>& args) {
             a.all = true;
         } else if (args[i] == "--quiet") {
             a.quiet = true;
+        } else if (args[i] == "--known") {
+            a.known = value();
+        } else if (args[i] == "--write-known") {
+            a.writeKnown = true;
         } else {
             throw std::invalid_argument("unknown argument \"" + args[i] + "\"");
         }
@@ -129,22 +148,41 @@ int main(int argc, char** argv) {
         }
         if (!args.only.empty() && levels.size() != args.only.size())
             throw std::runtime_error("a level asked for has no file in " + args.levels.string());
-        const Symbols symbols = args.sheet.empty() ? Symbols{} : readSymbols(args.sheet);
+        Symbols symbols = args.sheet.empty() ? Symbols{} : readSymbols(args.sheet);
+        if (!args.sheet.empty()) symbols.pictures = std::make_shared<Pictures>(args.sheet);
         TableReport report = checkTable(levels, symbols, args.all && args.only.empty());
         report.findings.insert(report.findings.begin(), strays.begin(), strays.end());
+        std::vector<int> checked;
+        if (args.only.empty()) checked.push_back(0);
+        for (const LevelSource& l : levels) checked.push_back(l.number);
+        if (args.writeKnown) {
+            writeBaseline(report.findings, args.known, checked, baselineRules());
+            std::cout << "known findings written to " << args.known.string() << "\n";
+            return 0;
+        }
+        std::vector<Finding> others;
         for (const Finding& f : report.findings) {
+            if (baselineRules().contains(f.rule)) continue;
+            others.push_back(f);
             if (args.quiet && f.severity != Severity::Hard) continue;
             std::cout << (f.level == 0 ? std::string("table") : "level " + std::to_string(f.level)) << " "
                       << severityName(f.severity) << " " << f.rule << ": " << f.text << "\n";
         }
+        std::vector<Finding> baselined;
+        for (const Finding& f : report.findings)
+            if (baselineRules().contains(f.rule)) baselined.push_back(f);
+        const BaselineOutcome baseline = compareWithBaseline(baselined, args.known, checked, baselineRules());
+        printBaselineOutcome(baseline, std::cout, args.quiet);
         if (!args.quiet && args.only.empty())
             for (const std::string& line : report.figures) std::cout << "figure " << line << "\n";
         if (!symbols.known) std::cout << "symbol names not checked (no --sheet)\n";
-        const int hard = report.count(Severity::Hard);
-        std::cout << levels.size() << " levels checked: " << hard << " hard, " << report.count(Severity::Safe)
-                  << " safe, " << report.count(Severity::Fidelity) << " fidelity, "
-                  << report.count(Severity::Advice) << " advice findings\n";
-        return hard == 0 ? 0 : 1;
+        TableReport rest;
+        rest.findings = others;
+        const int hard = rest.count(Severity::Hard);
+        std::cout << levels.size() << " levels checked: " << hard << " hard, " << rest.count(Severity::Safe)
+                  << " safe, " << rest.count(Severity::Fidelity) << " fidelity, " << rest.count(Severity::Advice)
+                  << " advice findings\n";
+        return hard == 0 && baseline.passed() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelcheck: %s\n", e.what());
         return 1;

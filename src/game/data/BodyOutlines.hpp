@@ -174,6 +174,13 @@ inline constexpr CircleRow bodyCircleRows[] = {
     {"Meat", 10, {0, 3}, true, 16, {0, 3}},
 };
 
+/// Whether the graphic's body is one circle.
+constexpr bool isCircleGraphic(std::string_view name) {
+    for (const CircleRow& row : bodyCircleRows)
+        if (row.name == name) return true;
+    return false;
+}
+
 /// The 19 ground graphics, which share one material.
 inline constexpr std::string_view groundMaterialNames[] = {
     "GroundTile1",           "GroundTile2",       "GroundTile3",          "GroundTile4",

@@ -16,6 +16,7 @@
 #include "core/components/TrampolineComponent.hpp"
 #include "core/process/PhysicsDebugDraw.hpp"
 #include "data/BodyData.hpp"
+#include "data/BodyOutlines.hpp"
 #include "data/BodyRecord.hpp"
 #include "data/LevelTable.hpp"
 #include "data/MyLibrary.hpp"
@@ -30,29 +31,8 @@
 
 namespace {
 
-const char* const circleGraphics[] = {"CircleRock", "CircleRock2", "BarrelSide", "Coin", "Fruit", "Meat"};
-
 double uniform() {
     return Main::random ? Main::random->next() : 0;
-}
-
-bool hasBody(ObjectType type) {
-    switch (type) {
-        case ObjectType::Removable:
-        case ObjectType::NonRemovable:
-        case ObjectType::Collectible:
-        case ObjectType::Static:
-        case ObjectType::Ground:
-        case ObjectType::Guard:
-            return true;
-        case ObjectType::MetalNail:
-        case ObjectType::WoodenNail:
-        case ObjectType::Background:
-        case ObjectType::Trampoline:
-        case ObjectType::TrampolineAngled:
-            return false;
-    }
-    return false;
 }
 
 // What would otherwise fail half-way through a load, or silently build something else.
@@ -69,9 +49,8 @@ void checkItem(const LayoutItem& item, const std::string& where) {
         if (item.type == ObjectType::TrampolineAngled && !item.powerX)
             fail("an angled trampoline needs \"powerX\"");
     }
-    for (const char* circle : circleGraphics)
-        if (item.name == circle && hasBody(*item.type) && (*item.scaleX != *item.scaleY || *item.scaleX <= 0))
-            fail("a round graphic needs equal, positive scales");
+    if (isCircleGraphic(item.name) && hasBody(*item.type) && (*item.scaleX != *item.scaleY || *item.scaleX <= 0))
+        fail("a round graphic needs equal, positive scales");
 }
 
 void addLayer(System& system, const std::string& name, std::int32_t index) {

@@ -167,7 +167,7 @@ void CpuTexture::releasePixels() {
 
 void CpuTexture::paint(const Quad& q, const Rect& clip) {
     if (!paintable_) throw std::logic_error("this texture cannot be drawn into");
-    if (!disposed_) rasterize(surface_, q, clip);
+    if (!disposed_ && drawing_) rasterize(surface_, q, clip);
 }
 
 void CpuTexture::clear(const Rect& area) {

@@ -49,6 +49,8 @@ public:
     /// A picture that can have its pixels again forgets them, as a lost GPU does.
     void releasePixels();
     bool hasPixels() const { return here_; }
+    /// Off: drawing into it does nothing (nobody looks at its pixels).
+    void setDrawing(bool on) { drawing_ = on; }
 
 private:
     void take(Image&& straight) const;
@@ -59,6 +61,7 @@ private:
     bool disposed_ = false;
     mutable bool here_ = true;
     PictureSource source_;
+    bool drawing_ = true;
 };
 
 }  // namespace plat::headless

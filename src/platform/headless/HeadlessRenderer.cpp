@@ -58,6 +58,7 @@ std::shared_ptr<TextureResource> HeadlessRenderer::createImage(int w, int h,
 
 std::shared_ptr<TextureResource> HeadlessRenderer::createBlank(int w, int h) {
     auto t = std::make_shared<CpuTexture>(w, h, true);
+    t->setDrawing(rasterizing_);
     std::erase_if(painted_, [](const std::weak_ptr<CpuTexture>& p) { return p.expired(); });
     painted_.push_back(t);
     return t;

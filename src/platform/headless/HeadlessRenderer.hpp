@@ -32,7 +32,8 @@ public:
     void draw(const Quad& q) override;
     void endFrame() override {}
 
-    /// With rasterizing off only the quads are kept (for benchmarks).
+    /// With rasterizing off only the quads are kept (for benchmarks), and textures made blank
+    /// from then on are not drawn into.
     void setRasterizing(bool on) { rasterizing_ = on; }
     const std::vector<Quad>& lastFrame() const { return quads_; }
     const Surface& screen() const;

@@ -223,10 +223,12 @@ void PhysicsProcess::trampolineHandler(phys::Body& trampoline, phys::Body& other
 
 void PhysicsProcess::interactionSoundHandler(phys::Body& first, phys::Body& second,
                                              std::span<const phys::BegunContact> contacts) {
-    const double mass = first.mass();
+    // The moving party's velocity change decides, whichever of the two was loaded first.
+    phys::Body& mover = first.isStatic() ? second : first;
+    const double mass = mover.mass();
     if (!(mass > 0)) return;
     for (const phys::BegunContact& contact : contacts) {
-        if (!(contact.impulseOn(first).length() / mass > 200)) continue;
+        if (!(contact.impulseOn(mover).length() / mass > 200)) continue;
         auto either = [&](std::uint32_t kind) { return carries(first, kind) || carries(second, kind); };
         if (either(Config::platformType))
             playEffect(either(Config::platformBlockType) ? "sound/SFX/ZUB2 - Surface HARD"

@@ -332,6 +332,25 @@ TEST_F(PhysicsSoundTest, ImpactsSoundByTheKindsInvolved) {
     }
 }
 
+TEST_F(PhysicsSoundTest, ALandingSoundsWhicheverBodyWasLoadedFirst) {
+    // A plank dropped 200 units onto a tile: the static tile's mass must not decide.
+    for (const bool tileFirst : {true, false}) {
+        SCOPED_TRACE(tileFirst ? "tile loaded first" : "plank loaded first");
+        const std::size_t before = audio.started().size();
+        const LayoutItem tile = item(ObjectType::Ground, "GroundTile1", 300, 300);
+        const LayoutItem plank = item(ObjectType::Removable, "SmallDropDoor2", 300, 40);
+        auto first = addItem(tileFirst ? tile : plank);
+        auto second = addItem(tileFirst ? plank : tile);
+        steps(90);
+        const std::vector<std::string> all = played();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+                  std::vector<std::string>{grass});
+        system.removeEntity(*first);
+        system.removeEntity(*second);
+        system.run();
+    }
+}
+
 TEST_F(PhysicsSoundTest, AnImpactMustChangeVelocityByMoreThanTwoHundred) {
     auto box = addItem(item(ObjectType::Removable, "Box", 300, 100));
     auto ground = addItem(item(ObjectType::Ground, "GroundTile1", 300, 300));
