@@ -560,10 +560,7 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
 AutoplaySession::AutoplaySession(const std::filesystem::path& packDir,
                                  const std::filesystem::path& packList) {
     plat::headless::Harness decoder({.rasterize = false});
-    plat::AssetDecoders decoders;
-    decoders.image = [&](const std::string& name, std::span<const std::byte> bytes) {
-        return decoder.engine().decodeTexture(name, bytes);
-    };
+    plat::AssetDecoders decoders = plat::AssetDecoders::of(decoder.renderer());
     decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
         return decoder.audio().decode(name, bytes);
     };
