@@ -31,7 +31,7 @@ set(uses_assetgen game platform)
 set(uses_autoplay levelcheck game platform physics headless)
 set(uses_backdrop-preview game platform physics headless)
 set(uses_levelcheck game platform physics)
-set(uses_testpack platform headless)
+set(uses_testpack platform headless assetgen)
 
 # System headers that belong to some layers only (a regular expression on the name = layers).
 set(private_libraries
@@ -39,7 +39,7 @@ set(private_libraries
   "^box2d/=physics"
   "^(png|jpeglib|spng)\\.h$=headless"
   "^(cairo.*|ft2build|fontconfig/.*)\\.h$=assetgen"
-  "^(vorbis|ogg)/=assetgen,testpack")
+  "^(vorbis|ogg)/=assetgen")
 
 # Headers that only their own folder's sources may include.
 set(private_headers src/physics/WorldImpl.hpp)
