@@ -32,10 +32,6 @@ namespace {
 
 const char* const circleGraphics[] = {"CircleRock", "CircleRock2", "BarrelSide", "Coin", "Fruit", "Meat"};
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 bool hasBody(ObjectType type) {
     switch (type) {
         case ObjectType::Removable:
@@ -166,8 +162,8 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
                 case ObjectType::Background:
                     if (auto* torch = dynamic_cast<plat::AnimationSprite*>(sprite.get());
                         torch && item.name == "Torch") {
-                        torch->setPosition(torch->duration() * uniform());
-                        torch->speed = 0.9 + 0.3 * uniform();
+                        torch->setPosition(torch->duration() * Main::uniform());
+                        torch->speed = 0.9 + 0.3 * Main::uniform();
                     } else {
                         sprite->pixelSnapping = true;
                     }
@@ -251,7 +247,7 @@ void LevelLoader::randomDelay(plat::AnimationSprite& mc, double minimum, double 
     mc.paused = true;
     plat::Node* node = mc.owner();
     if (!node) return;
-    const double wait = minimum + uniform() * range;
+    const double wait = minimum + Main::uniform() * range;
     plat::AnimationSprite* clip = &mc;  // the runner lives on the clip's node and goes with it
     plat::Script::of(*node).run(
         plat::sequence(plat::delay(wait), plat::call([clip] { clip->paused = false; })));

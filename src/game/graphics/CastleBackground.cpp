@@ -18,10 +18,6 @@ constexpr int panelWidth = 200;
 constexpr int jointOverlap = 1;  // design units a panel reaches under the next one
 constexpr int tileSize = 100;
 
-double draw() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 }  // namespace
 
 CastleBackground::CastleBackground()
@@ -68,7 +64,7 @@ void CastleBackground::resize(double width, double height, bool force) {
         }
     }
     const std::size_t n = static_cast<std::size_t>((wallWidth + panelWidth - 1) / panelWidth) + 1;
-    while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(draw() * 3))));
+    while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(Main::uniform() * 3))));
     while (walls.size() > n) {
         // An extra panel made by a repaint mid-scroll may have turned into a wall without a node.
         if (walls.back().node) walls.back().node->dispose();
@@ -109,8 +105,8 @@ std::shared_ptr<plat::Texture> CastleBackground::getWallTexture() {
     for (int r = 0; r < rows; ++r) {
         const double s = r % 2 == 1 ? 20 : 0;
         const double y = tileSize * r;
-        scratch->drawTexture(draw() > 0.8 ? *tex2 : *tex1, s + 1, y);
-        scratch->drawTexture(draw() > 0.8 ? *tex2 : *tex1, s + 101, y);
+        scratch->drawTexture(Main::uniform() > 0.8 ? *tex2 : *tex1, s + 1, y);
+        scratch->drawTexture(Main::uniform() > 0.8 ? *tex2 : *tex1, s + 101, y);
         if (r % 2 == 1) scratch->drawTexture(*edge, 1, y);
     }
     // The outer columns repeat their neighbours, so a scaled panel's edge samples no blank.

@@ -19,10 +19,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 std::shared_ptr<plat::Node> makeContainer(const std::string& name) {
     auto node = plat::Node::make(name);
     node->add(std::make_shared<plat::Sprite>());
@@ -134,17 +130,17 @@ void Menu::introStart() {
     const auto play = itemPtr("PlayButton");
     const auto moreGames = moreGamesButton->spritePtr();
     title->y.set(Utils::topY - 200);
-    settings->y.set(Utils::bottomY + 70 + 100 * uniform());
-    play->y.set(Utils::bottomY + 70 + 100 * uniform());
+    settings->y.set(Utils::bottomY + 70 + 100 * Main::uniform());
+    play->y.set(Utils::bottomY + 70 + 100 * Main::uniform());
     moreGames->y.set(Utils::bottomY - 41);
-    moreGames->x.set(Utils::rightX + 70 + 100 * uniform());
+    moreGames->x.set(Utils::rightX + 70 + 100 * Main::uniform());
 
     script->run(plat::sequence(
         plat::delay(2.8), plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Start Screen Text FX"); }),
         plat::tweenTo(plat::ref(title, title->y), Utils::topY + 70, 1.5, plat::ease::bounceOut),
         plat::call([title] { title->pixelSnapping = true; })));
 
-    const double r1 = uniform(), r2 = uniform(), r3 = uniform();
+    const double r1 = Main::uniform(), r2 = Main::uniform(), r3 = Main::uniform();
     auto swooshAfter = [](double seconds) {
         return plat::sequence(plat::delay(seconds), plat::call([] {
                                   SoundManager::play("sound/SFX/ZUB2 - Swoosh IN for Barrels");

@@ -14,10 +14,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 const std::set<std::string, std::less<>> notShown = {"PopOutButton", "FacebookButton", "QuadrelGamesButton",
                                                      "TwitterButton"};
 
@@ -53,8 +49,8 @@ void Menu::handleGraphics(plat::Sprite& sprite, const std::string& name) {
     if (!clip) return;
     if (name == "DeathKnightIdle") {
         // Out of step with each other, each at its own pace.
-        clip->setPosition(clip->duration() * uniform());
-        clip->speed = 0.85 + 0.3 * uniform();
+        clip->setPosition(clip->duration() * Main::uniform());
+        clip->speed = 0.85 + 0.3 * Main::uniform();
     } else if (name == "Diamond") {
         clip->looped.connect([clip] { LevelLoader::randomDelay(*clip, 2, 2); });
     } else {

@@ -128,7 +128,7 @@ double HeroProcess::addRunningOnSlope(std::vector<plat::ActionPtr>& sequence, ph
 
 void HeroProcess::playStepSounds(std::int32_t frame) {
     if (frame != 8 && frame != 23) return;
-    const double r = Main::random != nullptr ? Main::random->next() : 0;
+    const double r = Main::uniform();
     if (r < 0.33)
         SoundManager::play("sound/SFX/ZUB2 - Hero Footstep_1");
     else if (r < 0.66)

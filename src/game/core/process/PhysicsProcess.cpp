@@ -49,10 +49,6 @@ void playEffect(const std::string& name) {
     SoundManager::play(name);
 }
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 // The trampoline's clip plays once from where it stands and parks on its first frame.
 void playTrampoline(Entity& trampoline) {
     const auto gfx = trampoline.getComponent<GraphicsComponent>();
@@ -247,7 +243,7 @@ void PhysicsProcess::nailCreak() {
             const phys::Vec2 v = held.velocity();
             BodyRecord& record = bodyRecord(held);
             if (record.oldVelocityY && v.y * *record.oldVelocityY < 0 && v.length() > 15)
-                playEffect(uniform() > 0.5 ? "sound/SFX/ZUB2 - Bar Squeek_1"
+                playEffect(Main::uniform() > 0.5 ? "sound/SFX/ZUB2 - Bar Squeek_1"
                                            : "sound/SFX/ZUB2 - Bar Squeek_2");
             record.oldVelocityY = v.y;
         }
