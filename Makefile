@@ -10,7 +10,10 @@ GAME_ARGS ?=
 TEST_TIMEOUT ?= 300
 CTEST = ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --no-tests=error
 
-.PHONY: all deps configure build run test bench clean
+# Every C++ file of ours, for clang-format (Debian's version 14, style in .clang-format).
+FORMAT_FILES = $(shell find src tools tests bench -name '*.[ch]pp')
+
+.PHONY: all deps configure build run test bench format format-check clean
 
 all: build
 
@@ -35,10 +38,18 @@ ifeq ($(CI),true)
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(CTEST) --test-dir build-asan -LE no-sanitize
+	$(MAKE) --no-print-directory format-check
 endif
 
 bench: build
 	./build/bench/game-bench
+
+format: | deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: | deps
+	@echo "clang-format --dry-run -Werror over src tools tests bench"
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build build-asan
