@@ -17,6 +17,7 @@ set(layer_folders
   tools/assetgen=assetgen
   tools/autoplay=autoplay
   tools/backdrop-preview=backdrop-preview
+  tools/fontdesc=fontdesc
   tools/levelcheck=levelcheck
   tools/testpack=testpack)
 
@@ -27,11 +28,12 @@ set(uses_sdl platform)
 set(uses_physics "")
 set(uses_game platform physics)
 set(uses_app game platform physics headless sdl)
-set(uses_assetgen game platform)
+set(uses_assetgen game platform fontdesc)
 set(uses_autoplay levelcheck game platform physics headless)
 set(uses_backdrop-preview game platform physics headless)
 set(uses_levelcheck game platform physics)
-set(uses_testpack platform headless assetgen)
+set(uses_fontdesc "")
+set(uses_testpack platform headless assetgen fontdesc)
 
 # System headers that belong to some layers only (a regular expression on the name = layers).
 set(private_libraries
@@ -45,7 +47,7 @@ set(private_libraries
 set(private_headers src/physics/WorldImpl.hpp)
 
 # Where a quoted include is looked for, after the including file's own folder.
-set(roots src src/game src/app tools/assetgen tools/autoplay tools/levelcheck tools/testpack)
+set(roots src src/game src/app tools/assetgen tools/autoplay tools/fontdesc tools/levelcheck tools/testpack)
 
 function(layer_of path out)
   set(best "")
