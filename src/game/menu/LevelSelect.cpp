@@ -36,8 +36,8 @@ std::shared_ptr<plat::ImageSprite> stillImage(const std::string& name) {
 
 }  // namespace
 
-LevelSelect::LevelSelect(std::shared_ptr<plat::Node> container, std::shared_ptr<plat::Script> script)
-    : container(std::move(container)), script(std::move(script)) {
+LevelSelect::LevelSelect(std::shared_ptr<plat::Node> holder, std::shared_ptr<plat::Script> runner)
+    : container(std::move(holder)), script(std::move(runner)) {
     overlay = std::make_shared<plat::FillSprite>(plat::Color::rgb(0x000000), 10, 10);
     LevelButton::initialize();
     for (int i = 0; i < LevelButton::levelCount; ++i) buttons.push_back(std::make_unique<LevelButton>(i));

@@ -38,8 +38,8 @@ Menu::Menu() {
     displayEntity->add(script);
 
     init(titleLayout());
-    for (const auto& container : {leftContainer, rightContainer, centerContainer, topContainer})
-        displayEntity->addChild(container);
+    for (const auto& part : {leftContainer, rightContainer, centerContainer, topContainer})
+        displayEntity->addChild(part);
 
     setUpSettings();
 
@@ -79,8 +79,8 @@ std::shared_ptr<plat::Sprite> Menu::itemPtr(const std::string& name) const {
     return it->second;
 }
 
-plat::Sprite& Menu::containerSprite(const std::shared_ptr<plat::Node>& container) const {
-    return *container->sprite();
+plat::Sprite& Menu::containerSprite(const std::shared_ptr<plat::Node>& part) const {
+    return *part->sprite();
 }
 
 void Menu::addToDisplay() {
@@ -107,8 +107,8 @@ void Menu::removeExtras() {
 }
 
 void Menu::showIn() {
-    for (const auto& container : {leftContainer, centerContainer, rightContainer, topContainer})
-        containerSprite(container).x.set(Utils::leftX - 1000);
+    for (const auto& part : {leftContainer, centerContainer, rightContainer, topContainer})
+        containerSprite(part).x.set(Utils::leftX - 1000);
     plat::Sprite& moreGames = *moreGamesButton->sprite();
     item("SettingsButton").pointerEnabled = false;
     item("PlayButton").pointerEnabled = false;
@@ -172,8 +172,8 @@ void Menu::settle(const Sprites& buttons) {
 void Menu::showLevelSelectNow(int level) {
     introTimer_.cancel();
     removeExtras();
-    for (const auto& container : {leftContainer, centerContainer, rightContainer, topContainer})
-        for (const auto& child : container->children())
+    for (const auto& part : {leftContainer, centerContainer, rightContainer, topContainer})
+        for (const auto& child : part->children())
             if (plat::Sprite* sprite = child->sprite()) sprite->pixelSnapping = true;
     settle({itemPtr("SettingsButton"), moreGamesButton->spritePtr()});
     displayEntity->addChild(selectionContainer);
@@ -197,8 +197,8 @@ void Menu::positionContainers(bool resized) {
     containerSprite(leftContainer).x.set(Utils::leftX);
     containerSprite(centerContainer).x.set(0);
     containerSprite(rightContainer).x.set(-Utils::leftX);
-    for (const auto& container : {leftContainer, centerContainer, rightContainer})
-        containerSprite(container).y.set(-Utils::topY);
+    for (const auto& part : {leftContainer, centerContainer, rightContainer})
+        containerSprite(part).y.set(-Utils::topY);
     containerSprite(topContainer).x.set(0);
 
     positionGroup(settingsGroup, item("SettingsButton"), Utils::leftX + 45, resized);

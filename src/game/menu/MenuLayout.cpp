@@ -35,11 +35,11 @@ void Menu::init(const SceneLayout& layout) {
             auto node = plat::Node::make(entry.name);
             node->add(sprite);
             allItems[entry.name] = sprite;
-            const std::shared_ptr<plat::Node>& container = layer.index == 5 ? topContainer
+            const std::shared_ptr<plat::Node>& part = layer.index == 5 ? topContainer
                                                            : entry.x < 150  ? leftContainer
                                                            : entry.x > 350  ? rightContainer
                                                                             : centerContainer;
-            container->addChild(node);
+            part->addChild(node);
         }
     }
 }

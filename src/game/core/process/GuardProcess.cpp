@@ -34,11 +34,11 @@ std::shared_ptr<plat::AnimationSprite> makeClip(const std::string& name) {
 
 }  // namespace
 
-GuardProcess::GuardProcess(Entity& entity)
-    : Process(&entity, 0),
-      bodyComponent(entity.getComponent<BodyComponent>()),
-      gfx(entity.getComponent<GraphicsComponent>()),
-      data(entity.getComponent<GuardComponent>()) {
+GuardProcess::GuardProcess(Entity& owner)
+    : Process(&owner, 0),
+      bodyComponent(owner.getComponent<BodyComponent>()),
+      gfx(owner.getComponent<GraphicsComponent>()),
+      data(owner.getComponent<GuardComponent>()) {
     currentGuards.push_back(this);
     if (gfx && gfx->mc) {
         if (auto* idle = dynamic_cast<plat::AnimationSprite*>(gfx->mc->sprite()))

@@ -30,8 +30,8 @@ void HeroProcess::setBeginPosition() {
     const Platform& first = data->platforms.at(0);
     const double landX = first.startPoint.x < 0 ? 20 : first.startPoint.x + 20;
     controller->y.set(HeroData::findPlatY(first, landX));
-    State& next = data->collectEntities.empty() ? runToBorderState : waitClickState;
-    jump(landX, switchTo(next));
+    State& then = data->collectEntities.empty() ? runToBorderState : waitClickState;
+    jump(landX, switchTo(then));
 }
 
 void HeroProcess::setMoveTowards() {

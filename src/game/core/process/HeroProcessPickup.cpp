@@ -96,8 +96,8 @@ void HeroProcess::preparePickup() {
         controller->script.run(plat::sequence(std::move(steps)));
     }
 
-    State& next = data->collectEntities.empty() ? runToBorderState : waitClickState;
-    controller->stopAtEnd(switchTo(next));
+    State& then = data->collectEntities.empty() ? runToBorderState : waitClickState;
+    controller->stopAtEnd(switchTo(then));
 }
 
 void HeroProcess::removeCurrent(const std::shared_ptr<Entity>& item) {

@@ -118,9 +118,9 @@ bool PhysicsProcess::set_simulate(bool on) {
     return on;
 }
 
-void PhysicsProcess::addEntity(Entity& entity) {
-    StaticProcess::addEntity(entity);
-    BodyComponent* bc = componentOf(entity);
+void PhysicsProcess::addEntity(Entity& arriving) {
+    StaticProcess::addEntity(arriving);
+    BodyComponent* bc = componentOf(arriving);
     if (!bc || !bc->body) return;
     phys::Body* body = bc->body.get();
     body->setInWorld(true);
@@ -151,9 +151,9 @@ void PhysicsProcess::addEntity(Entity& entity) {
     if (bc->isSideBarrel) sideBarrels.push_back(body);
 }
 
-void PhysicsProcess::removeEntity(Entity& entity) {
-    StaticProcess::removeEntity(entity);
-    BodyComponent* bc = componentOf(entity);
+void PhysicsProcess::removeEntity(Entity& leaving) {
+    StaticProcess::removeEntity(leaving);
+    BodyComponent* bc = componentOf(leaving);
     if (!bc || !bc->body) return;
     phys::Body* body = bc->body.get();
     savePose(*body);

@@ -140,8 +140,8 @@ TEST_P(HeroSlideStop, ARunToAnItemStopsTwentyShortWithTheSlideStopLastAndTakesIt
 
 INSTANTIATE_TEST_SUITE_P(LongAndShortRuns, HeroSlideStop,
                          testing::Values(SlideCase{85, 0.5 - 0.3}, SlideCase{34, 0}),
-                         [](const testing::TestParamInfo<SlideCase>& info) {
-                             return info.param.run / 170 > 0.3 ? "LongerThanTheSlide" : "ShorterThanTheSlide";
+                         [](const testing::TestParamInfo<SlideCase>& run) {
+                             return run.param.run / 170 > 0.3 ? "LongerThanTheSlide" : "ShorterThanTheSlide";
                          });
 
 TEST_F(HeroMoves, AWideGapIsCrossedOnThePlatformBetween) {
