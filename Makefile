@@ -13,7 +13,10 @@ CTEST = ctest --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) --no-test
 # Seconds each fuzz target runs for in `make fuzz`; CI runs each for 30.
 FUZZ_SECONDS ?= 300
 
-.PHONY: all deps configure build run test bench fuzz clean
+# Every C++ file of ours, for clang-format (Debian's version 14, style in .clang-format).
+FORMAT_FILES = $(shell find src tools tests bench -name '*.[ch]pp')
+
+.PHONY: all deps configure build run test bench fuzz format format-check clean
 
 all: build
 
@@ -39,6 +42,7 @@ ifeq ($(CI),true)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(CTEST) --test-dir build-asan -LE no-sanitize
 	JOBS=$(JOBS) scripts/fuzz.sh 30
+	$(MAKE) --no-print-directory format-check
 endif
 
 # Every reader of outside bytes under libFuzzer, all at once (needs the built pack for seeds).
@@ -47,6 +51,13 @@ fuzz: build
 
 bench: build
 	./build/bench/game-bench
+
+format: | deps
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: | deps
+	@echo "clang-format --dry-run -Werror over src tools tests bench"
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build build-asan build-fuzz

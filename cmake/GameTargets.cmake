@@ -16,6 +16,51 @@ function(game_library)
   add_library(${ARG_NAME} STATIC ${sources} ${GAME_EMPTY_SOURCE})
 endfunction()
 
+# game_include_root(TARGET <lib> PREFIX <folder> DIR <sources> [EXCLUDE <paths...>] [FILES <files...>]
+#                   [PRIVATE]):
+# the one include root of <lib>, in the build tree: links to its own headers under DIR (all
+# folders deep, less the EXCLUDEd subfolders and headers), plus FILES, as PREFIX/<path>. Those
+# who link to <lib> see these and the roots of the libraries below it, nothing else of src/.
+# A PRIVATE root is seen by the library's own sources only.
+function(game_include_root)
+  cmake_parse_arguments(ARG "PRIVATE" "TARGET;PREFIX;DIR" "EXCLUDE;FILES" ${ARGN})
+  set(scope PUBLIC)
+  set(root ${CMAKE_BINARY_DIR}/include/${ARG_TARGET})
+  if(ARG_PRIVATE)
+    set(scope PRIVATE)
+    string(APPEND root ".private")
+  endif()
+  file(REMOVE_RECURSE ${root})
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${ARG_DIR} ${ARG_DIR}/*.hpp ${ARG_DIR}/*.h)
+  foreach(file ${ARG_FILES})
+    get_filename_component(name ${file} NAME)
+    list(APPEND headers ${name})
+    set(source_${name} ${file})
+  endforeach()
+  foreach(header ${headers})
+    set(skip FALSE)
+    foreach(excluded ${ARG_EXCLUDE})
+      if(header STREQUAL excluded OR header MATCHES "^${excluded}/")
+        set(skip TRUE)
+      endif()
+    endforeach()
+    if(skip)
+      continue()
+    endif()
+    if(DEFINED source_${header})
+      set(source ${source_${header}})
+    else()
+      set(source ${ARG_DIR}/${header})
+    endif()
+    set(link ${root}/${ARG_PREFIX}/${header})
+    get_filename_component(folder ${link} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
+  endforeach()
+  file(MAKE_DIRECTORY ${root})
+  target_include_directories(${ARG_TARGET} ${scope} ${root})
+endfunction()
+
 # game_tests(NAME <target> DIR <folder> LIBS <libs...> [RECURSE]): one GoogleTest binary
 # of every *.cpp in the folder (and its subfolders with RECURSE), registered with ctest test
 # by test. The folder is on the include path, so its shared fixtures are found from anywhere.

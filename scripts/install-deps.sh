@@ -3,10 +3,11 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build make pkg-config
+  g++ cmake ninja-build make pkg-config clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev libjpeg-dev
   libcairo2-dev libvorbis-dev libspng-dev
   libfontconfig-dev libfreetype-dev
   # The asset generator letters with these faces, found through fontconfig.

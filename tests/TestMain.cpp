@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +20,20 @@ class FailedSuiteSetUpIsFatal : public testing::EmptyTestEventListener {
     }
 };
 
+// A test skips when something it reads was not built (an asset pack, the generator). CI builds
+// all of them, so there a skip hides a fault: it ends the run as a failure.
+class NoSkipInCi : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo& info) override {
+        const char* ci = std::getenv("CI");
+        if (info.result()->Skipped() && ci && std::string_view(ci) == "true") {
+            std::fprintf(stderr, "FAILED: %s.%s was skipped, which CI does not allow\n", info.test_suite_name(),
+                         info.name());
+            std::fflush(nullptr);
+            _exit(1);
+        }
+    }
+};
+
 }  // namespace
 
 // Every test binary starts here: no window, no audio device, and the source and
@@ -30,5 +45,6 @@ int main(int argc, char** argv) {
     setenv("GAME_BUILD_DIR", GAME_BUILD_DIR, 0);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FailedSuiteSetUpIsFatal);
+    testing::UnitTest::GetInstance()->listeners().Append(new NoSkipInCi);
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Main.hpp"
 #include "Program.hpp"
 #include "platform/Action.hpp"
 #include "platform/Assets.hpp"
@@ -220,10 +221,10 @@ private:
 
 }  // namespace
 
-void DemoScene::start(const AppContext& c) {
+void DemoScene::start(const GameServices& c) {
     auto demo = std::make_shared<Demo>(c.engine, &c.audio);
     demo->showLoading();
     // The engine keeps the callback, and with it the demo, for the whole run.
-    c.engine.loadAssetPack(c.assetsDir / "test-pack", c.assetsDir / "test-pack.list.json",
+    c.engine.loadAssetPack(c.packDir.parent_path() / "test-pack", c.packDir.parent_path() / "test-pack.list.json",
                            [demo](std::shared_ptr<AssetPack> pack) { demo->build(std::move(pack)); });
 }

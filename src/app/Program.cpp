@@ -23,9 +23,8 @@
 namespace {
 
 // The scene the program starts with.
-void startScene(const AppContext& c) {
-    Main::main({c.engine, c.storage, c.audio, c.analytics, c.ads, c.random, c.packDir, c.packList, c.level,
-                c.debugPhysics, nullptr});
+void startScene(const GameServices& c) {
+    Main::main(c);
 }
 
 std::filesystem::path programDir(const std::string& argv0) {
@@ -121,17 +120,16 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     }
     plat::SplitMix64Random random(seedOf(o, true));
     auto dir = assetsDir(o, argv0);
-    AppContext context{engine,
-                       *storage,
-                       audio,
-                       *analytics,
-                       *ads,
-                       random,
-                       dir,
-                       dir / "game-assets",
-                       dir / "game-assets.list.json",
-                       o.level,
-                       o.debugPhysics};
+    GameServices context{engine,
+                         *storage,
+                         audio,
+                         *analytics,
+                         *ads,
+                         random,
+                         dir / "game-assets",
+                         dir / "game-assets.list.json",
+                         o.level,
+                         o.debugPhysics};
     GameTeardown teardown;
     start(context);
 
@@ -183,17 +181,16 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
     plat::LoggingAds ads(log);
     plat::SplitMix64Random random(seedOf(o, false));
     auto dir = assetsDir(o, argv0);
-    AppContext context{engine,
-                       storage,
-                       *audio,
-                       analytics,
-                       ads,
-                       random,
-                       dir,
-                       dir / "game-assets",
-                       dir / "game-assets.list.json",
-                       o.level,
-                       o.debugPhysics};
+    GameServices context{engine,
+                         storage,
+                         *audio,
+                         analytics,
+                         ads,
+                         random,
+                         dir / "game-assets",
+                         dir / "game-assets.list.json",
+                         o.level,
+                         o.debugPhysics};
     GameTeardown teardown;
     start(context);
 

@@ -6,30 +6,11 @@
 #include "Options.hpp"
 #include "platform/Engine.hpp"
 
-namespace plat {
-class Storage;
-class Audio;
-class Analytics;
-class Ads;
-class Random;
-}  // namespace plat
+struct GameServices;
 
-/// What the first scene gets: the engine and the services of this run.
-struct AppContext {
-    plat::Engine& engine;
-    plat::Storage& storage;
-    plat::Audio& audio;
-    plat::Analytics& analytics;
-    plat::Ads& ads;
-    plat::Random& random;
-    std::filesystem::path assetsDir;  // folder holding the packs and their lists
-    std::filesystem::path packDir, packList;
-    std::optional<int> level;
-    bool debugPhysics = false;
-};
-
-/// Builds the first scene; the program's own is the game's start-up.
-using StartScene = void (*)(const AppContext& context);
+/// Builds the first scene from the engine and the services of this run; the program's own is
+/// the game's start-up.
+using StartScene = void (*)(const GameServices& context);
 
 /// Runs the program with a window, or headless; returns the exit code. Start-up failures throw.
 /// `start` replaces the program's first scene (tests run the demo scene this way).

@@ -104,6 +104,10 @@ void Main::staticInitialisation(plat::Engine& on) {
     Scene::transitionManager = manager.get();
 }
 
+double Main::uniform() {
+    return random ? random->next() : 0;
+}
+
 void Main::main(const GameServices& services) {
     engine = &services.engine;
     storage = &services.storage;

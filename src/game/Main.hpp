@@ -59,6 +59,8 @@ public:
     static inline plat::Analytics* analytics = nullptr;
     static inline plat::Ads* ads = nullptr;
     static inline plat::Random* random = nullptr;
+    /// A uniform draw in [0, 1) from `random`; 0 while there is none (tests that set none).
+    static double uniform();
     static inline std::optional<int> startLevel;
 
     static inline std::shared_ptr<plat::AssetPack> pack;

@@ -37,7 +37,11 @@ struct ShapeDef {
 /// One shape as the game added it, in body coordinates. A polygon of more than
 /// eight points is one shape here and several pieces inside the engine.
 struct Shape {
+    // g++ 12 takes a scoped enumerator for a shadow of phys::Polygon; it cannot be one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Kind { Polygon, Circle };
+#pragma GCC diagnostic pop
     Kind kind = Kind::Polygon;
     std::vector<Vec2> points;  // polygon, in the order given
     Vec2 center;               // circle

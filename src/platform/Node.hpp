@@ -44,7 +44,7 @@ class Node : public std::enable_shared_from_this<Node> {
     struct Token {};
 
 public:
-    explicit Node(Token, std::string name) : name(std::move(name)) {}
+    explicit Node(Token, std::string nodeName) : name(std::move(nodeName)) {}
     static std::shared_ptr<Node> make(std::string name = {}) {
         return std::make_shared<Node>(Token{}, std::move(name));
     }

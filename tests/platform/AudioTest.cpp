@@ -310,8 +310,8 @@ public:
 protected:
     class Channel final : public plat::Playback {
     public:
-        Channel(std::shared_ptr<plat::Sound> s, bool looping, double volume, DeviceLog& log)
-            : Playback(std::move(s), looping, volume), log_(log) {}
+        Channel(std::shared_ptr<plat::Sound> s, bool looping, double startVolume, DeviceLog& log)
+            : Playback(std::move(s), looping, startVolume), log_(log) {}
 
     protected:
         void release() override { log_.calls.push_back("release " + sound()->name()); }

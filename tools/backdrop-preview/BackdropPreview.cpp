@@ -1,7 +1,7 @@
 // backdrop-preview PACK_DIR PACK_LIST OUT_PREFIX [LAYOUT.json]
 // Draws the parallax backdrop: OUT_PREFIX-far.png and -near.png show the two layer pairs whole,
 // OUT_PREFIX-level-N.png the four layers at level N in a 600 x 400 view. The built-in layout is
-// written by parallax_layout.py beside this file.
+// src/game/graphics/ParallaxLayout.json; LAYOUT.json previews an edited copy before it goes in.
 #include <cstdio>
 #include <exception>
 #include <fstream>

@@ -1,8 +1,5 @@
 // Writes the small test pack: a few pictures, a sprite sheet with an animation, a bitmap font,
 // two short sounds and a JSON file. Usage: make-test-pack <pack folder> <stamp file>
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +15,7 @@
 #include "OggWriter.hpp"
 #include "PixelFont.hpp"
 #include "platform/TypedText.hpp"
+#include "platform/headless/HeadlessRenderer.hpp"
 
 namespace fs = std::filesystem;
 
@@ -71,14 +69,7 @@ public:
         return static_cast<int>(s.size()) * (testpack::glyphWidth + 1) * scale - scale;
     }
 
-    void savePng(const fs::path& file) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormatFrom(px_.data(), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!surface) throw std::runtime_error(file.string() + ": " + SDL_GetError());
-        const int result = IMG_SavePNG(surface, file.string().c_str());
-        SDL_FreeSurface(surface);
-        if (result != 0) throw std::runtime_error(file.string() + ": " + IMG_GetError());
-    }
+    void savePng(const fs::path& file) { plat::headless::writePng(file.string(), {w_, h_, px_}); }
 
 private:
     int w_, h_;

@@ -9,7 +9,7 @@ class LogicStepper final : public plat::Component {
 public:
     static constexpr double stepLength = 1.0 / 30;  // seconds
 
-    explicit LogicStepper(System& system) : system(&system) {}
+    explicit LogicStepper(System& steps) : system(&steps) {}
 
     /// `elapsed`: the frame's seconds, more than 0 and at most 1.
     void onUpdate(double elapsed) override;

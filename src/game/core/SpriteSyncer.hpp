@@ -12,7 +12,7 @@ class Sprite;
 /// The sprite must be on the node before the syncer.
 class SpriteSyncer final : public plat::Component {
 public:
-    explicit SpriteSyncer(std::shared_ptr<const IPosition> position) : position(std::move(position)) {}
+    explicit SpriteSyncer(std::shared_ptr<const IPosition> source) : position(std::move(source)) {}
 
     void onAdded() override;
     void onRemoved() override { sprite = nullptr; }

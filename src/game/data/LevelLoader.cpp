@@ -31,10 +31,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 // What would otherwise fail half-way through a load, or silently build something else.
 void checkItem(const LayoutItem& item, const std::string& where) {
     auto fail = [&](const std::string& what) {
@@ -150,8 +146,8 @@ void LevelLoader::loadLevel(System& system, int levelNumber) {
                 case ObjectType::Background:
                     if (auto* torch = dynamic_cast<plat::AnimationSprite*>(sprite.get());
                         torch && item.name == "Torch") {
-                        torch->setPosition(torch->duration() * uniform());
-                        torch->speed = 0.9 + 0.3 * uniform();
+                        torch->setPosition(torch->duration() * Main::uniform());
+                        torch->speed = 0.9 + 0.3 * Main::uniform();
                     } else {
                         sprite->pixelSnapping = true;
                     }
@@ -235,7 +231,7 @@ void LevelLoader::randomDelay(plat::AnimationSprite& mc, double minimum, double 
     mc.paused = true;
     plat::Node* node = mc.owner();
     if (!node) return;
-    const double wait = minimum + uniform() * range;
+    const double wait = minimum + Main::uniform() * range;
     plat::AnimationSprite* clip = &mc;  // the runner lives on the clip's node and goes with it
     plat::Script::of(*node).run(
         plat::sequence(plat::delay(wait), plat::call([clip] { clip->paused = false; })));

@@ -8,7 +8,7 @@ class Entity;
 /// appends it to the entity's `processes` and links it into its priority's list.
 class Process : public std::enable_shared_from_this<Process> {
 public:
-    explicit Process(Entity* entity = nullptr, int priority = 0) : priority(priority), entity(entity) {}
+    explicit Process(Entity* owner = nullptr, int runPriority = 0) : priority(runPriority), entity(owner) {}
     virtual ~Process() = default;
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -7,7 +7,7 @@ class System;
 /// matching entity's arrival and departure. Overrides call the base operation first.
 class StaticProcess : public Process {
 public:
-    explicit StaticProcess(int priority = 0) : Process(nullptr, priority) {}
+    explicit StaticProcess(int runPriority = 0) : Process(nullptr, runPriority) {}
 
     virtual void removeEntity(Entity& entity);
     virtual void addEntity(Entity& entity);

@@ -22,10 +22,6 @@ constexpr int tileSize = 100;
 constexpr double restRight = -50;
 constexpr double restLeft = restRight - panelWidth;
 
-double draw() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 }  // namespace
 
 CastleBackground::CastleBackground()
@@ -72,7 +68,7 @@ void CastleBackground::resize(double width, double height, bool force) {
         }
     }
     const std::size_t n = panelCount(wallWidth);
-    while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(draw() * 3))));
+    while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(Main::uniform() * 3))));
     while (walls.size() > n) {
         if (walls.back().node) walls.back().node->dispose();
         walls.pop_back();
@@ -120,8 +116,8 @@ std::shared_ptr<plat::Texture> CastleBackground::getWallTexture() {
     for (int r = 0; r < rows; ++r) {
         const double s = r % 2 == 1 ? 20 : 0;
         const double y = tileSize * r;
-        scratch->drawTexture(draw() > 0.8 ? *tex2 : *tex1, s + 1, y);
-        scratch->drawTexture(draw() > 0.8 ? *tex2 : *tex1, s + 101, y);
+        scratch->drawTexture(Main::uniform() > 0.8 ? *tex2 : *tex1, s + 1, y);
+        scratch->drawTexture(Main::uniform() > 0.8 ? *tex2 : *tex1, s + 101, y);
         if (r % 2 == 1) scratch->drawTexture(*edge, 1, y);
     }
     // The outer columns repeat their neighbours, so a scaled panel's edge samples no blank.

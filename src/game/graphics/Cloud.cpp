@@ -11,17 +11,9 @@
 #include "platform/Services.hpp"
 #include "platform/Sprite.hpp"
 
-namespace {
-
-double draw() {
-    return Main::random ? Main::random->next() : 0;
-}
-
-}  // namespace
-
 Cloud::Cloud() {
     const std::size_t pick =
-        std::min(static_cast<std::size_t>(std::floor(draw() * 10)), Clouds::cloudNames.size() - 1);
+        std::min(static_cast<std::size_t>(std::floor(Main::uniform() * 10)), Clouds::cloudNames.size() - 1);
     const std::string& name = Clouds::cloudNames[pick];
     const auto symbol = Game::library->symbols.find(name);
     if (symbol == Game::library->symbols.end())
@@ -30,7 +22,7 @@ Cloud::Cloud() {
     sprite->pixelSnapping = false;  // slow drift stays smooth
     entity = plat::Node::make(name);
     entity->add(sprite);
-    setDepth(draw());
+    setDepth(Main::uniform());
 }
 
 void Cloud::setDepth(double d) {
@@ -44,7 +36,7 @@ void Cloud::update(double dt, double shift) {
 }
 
 void Cloud::recycle() {
-    sprite->x.set(Utils::rightX + 200 + 1000 * draw());
-    sprite->y.set(draw() * (Utils::bottomY - 100));
-    setDepth(draw());
+    sprite->x.set(Utils::rightX + 200 + 1000 * Main::uniform());
+    sprite->y.set(Main::uniform() * (Utils::bottomY - 100));
+    setDepth(Main::uniform());
 }

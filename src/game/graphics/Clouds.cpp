@@ -9,14 +9,6 @@
 #include "platform/Services.hpp"
 #include "platform/Sprite.hpp"
 
-namespace {
-
-double draw() {
-    return Main::random ? Main::random->next() : 0;
-}
-
-}  // namespace
-
 const std::array<std::string, 10> Clouds::cloudNames = {"Cloud1", "Cloud2", "Cloud3", "Cloud4", "Cloud5",
                                                         "Cloud6", "Cloud7", "Cloud8", "Cloud9", "Cloud10"};
 
@@ -66,8 +58,8 @@ void Clouds::handleResize(bool refit) {
     const auto n = static_cast<std::size_t>(std::ceil((Utils::rightX + 2000) * 0.005));
     while (clouds.size() < n) {
         Cloud cloud;
-        cloud.sprite->x.set(refit ? Utils::rightX + 200 + 1000 * draw() : draw() * (Utils::rightX + 1000));
-        cloud.sprite->y.set(draw() * (Utils::bottomY - 100));
+        cloud.sprite->x.set(refit ? Utils::rightX + 200 + 1000 * Main::uniform() : Main::uniform() * (Utils::rightX + 1000));
+        cloud.sprite->y.set(Main::uniform() * (Utils::bottomY - 100));
         if (entity != nullptr) entity->addChild(cloud.entity);
         clouds.push_back(std::move(cloud));
     }

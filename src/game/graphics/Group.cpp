@@ -3,7 +3,7 @@
 #include "platform/Node.hpp"
 #include "platform/Sprite.hpp"
 
-Group::Group(double start, double end)
-    : start(start), end(end), sprite(std::make_shared<plat::Sprite>()), entity(plat::Node::make("group")) {
+Group::Group(double from, double to)
+    : start(from), end(to), sprite(std::make_shared<plat::Sprite>()), entity(plat::Node::make("group")) {
     entity->add(sprite);
 }

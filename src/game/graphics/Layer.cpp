@@ -5,8 +5,8 @@
 #include "platform/Node.hpp"
 #include "platform/Sprite.hpp"
 
-Layer::Layer(double parallax)
-    : parallax(parallax), sprite(std::make_shared<plat::Sprite>()), entity(plat::Node::make("layer")) {
+Layer::Layer(double factor)
+    : parallax(factor), sprite(std::make_shared<plat::Sprite>()), entity(plat::Node::make("layer")) {
     entity->add(sprite);
 }
 

@@ -5,8 +5,8 @@
 #include "Main.hpp"
 #include "platform/Audio.hpp"
 
-SoundEaser::SoundEaser(std::shared_ptr<plat::Sound> sound, double maxVolume)
-    : sound(std::move(sound)), maxVolume(maxVolume) {}
+SoundEaser::SoundEaser(std::shared_ptr<plat::Sound> eased, double loudest)
+    : sound(std::move(eased)), maxVolume(loudest) {}
 
 SoundEaser::~SoundEaser() {
     waitListener.cut();

@@ -32,10 +32,6 @@ std::shared_ptr<plat::Node> nodeWith(const std::shared_ptr<plat::Sprite>& sprite
     return node;
 }
 
-double random01() {
-    return Main::random != nullptr ? Main::random->next() : 0;
-}
-
 plat::ActionPtr moveY(const std::shared_ptr<plat::ImageSprite>& sprite, double to, double seconds) {
     return plat::tweenTo(plat::ref(sprite, sprite->y), to, seconds, plat::ease::backOut);
 }
@@ -128,9 +124,9 @@ void EndLevelMenu::showIn(int earned) {
         }));
     }
     std::vector<plat::ActionPtr> rise;
-    for (const auto& button : buttons) rise.push_back(moveY(button, buttonsY, 0.5 + 0.3 * random01()));
+    for (const auto& button : buttons) rise.push_back(moveY(button, buttonsY, 0.5 + 0.3 * Main::uniform()));
     rise.push_back(
-        plat::sequence(plat::delay(0.5), moveY(moreGamesButton, moreGamesY, 0.3 + 0.2 * random01())));
+        plat::sequence(plat::delay(0.5), moveY(moreGamesButton, moreGamesY, 0.3 + 0.2 * Main::uniform())));
     steps.push_back(plat::parallel(std::move(rise)));
     steps.push_back(plat::call([this] {
         snapToPixels(true);
@@ -148,8 +144,8 @@ void EndLevelMenu::showOutAndSignal(plat::GameSignal<>& signal) {
     snapToPixels(false);
     const double parked = Utils::bottomY + 50;
     for (const auto& button : buttons)
-        button->y.animateTo(parked, 0.5 + 0.3 * random01(), plat::ease::backIn);
-    moreGamesButton->y.animateTo(parked, 0.3 + 0.2 * random01(), plat::ease::backIn);
+        button->y.animateTo(parked, 0.5 + 0.3 * Main::uniform(), plat::ease::backIn);
+    moreGamesButton->y.animateTo(parked, 0.3 + 0.2 * Main::uniform(), plat::ease::backIn);
     scroll->y.animateTo(Utils::topY - 150, 0.8, plat::ease::backIn);
     script->run(plat::sequence(plat::delay(0.9), plat::call([this, &signal] {
                                    displayEntity->detach();

@@ -22,18 +22,18 @@ void LevelButton::initialize() {
     numbers = std::move(sprites);
 }
 
-LevelButton::LevelButton(int index) : index(index) {
+LevelButton::LevelButton(int number) : index(number) {
     frames = Game::library->getSpritesForAnim("EmptyButton");
     if (frames.size() < static_cast<std::size_t>(gemFaces))
         throw std::runtime_error("spritesheet.dat: the animation \"EmptyButton\" has " +
                                  std::to_string(frames.size()) + " frames; the level buttons need " +
                                  std::to_string(gemFaces) + ", one per gem count 0 to 3");
-    entity = plat::Node::make("level " + std::to_string(index + 1));
+    entity = plat::Node::make("level " + std::to_string(number + 1));
     numberEntity = plat::Node::make("number");
-    numberEntity->add(numbers.at(static_cast<std::size_t>(index)));
+    numberEntity->add(numbers.at(static_cast<std::size_t>(number)));
     entity->addChild(numberEntity);
     setCrystals(0);
-    const int level = index + 1;
+    const int level = number + 1;
     for (const auto& frame : frames) {
         // The number above the face passes its presses up to the face.
         UITools::setButton(frame, ButtonAction::Custom([level] { LevelSelect::levelClicked(level); }),

@@ -21,10 +21,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 /// Open levels: 1 before any finish, then 1 and 2, then 1 to 3, and from three levels finished
 /// on two beyond the highest one finished.
 bool isLocked(int lastUnlocked, int level) {
@@ -40,8 +36,8 @@ std::shared_ptr<plat::ImageSprite> stillImage(const std::string& name) {
 
 }  // namespace
 
-LevelSelect::LevelSelect(std::shared_ptr<plat::Node> container, std::shared_ptr<plat::Script> script)
-    : container(std::move(container)), script(std::move(script)) {
+LevelSelect::LevelSelect(std::shared_ptr<plat::Node> holder, std::shared_ptr<plat::Script> runner)
+    : container(std::move(holder)), script(std::move(runner)) {
     overlay = std::make_shared<plat::FillSprite>(plat::Color::rgb(0x000000), 10, 10);
     LevelButton::initialize();
     for (int i = 0; i < LevelButton::levelCount; ++i) buttons.push_back(std::make_unique<LevelButton>(i));
@@ -150,7 +146,7 @@ void LevelSelect::changePage(int direction) {
     for (std::size_t k = 0; k < old.size(); ++k) animatePopOut(*old[k], k < next.size() ? next[k] : nullptr);
     for (std::size_t k = old.size(); k < next.size(); ++k) {
         LevelButton* button = next[k];
-        script->run(plat::sequence(plat::delay(0.17 + uniform() * 0.17), plat::call([this, button] {
+        script->run(plat::sequence(plat::delay(0.17 + Main::uniform() * 0.17), plat::call([this, button] {
                                        if (onPage(*button, curPage)) animatePopIn(*button, 0.17);
                                    })));
     }
@@ -250,19 +246,19 @@ void LevelSelect::animatePopIn(LevelButton& button, double t) {
     container->addChild(button.entity);
     plat::Sprite& face = *button.currentFrame;
     face.setScale(0);
-    const double seconds = t + uniform() * t;
+    const double seconds = t + Main::uniform() * t;
     face.scaleX.animateTo(1, seconds, plat::ease::quadOut);
     face.scaleY.animateTo(1, seconds, plat::ease::quadOut);
-    face.rotation.set(uniform() * 360);
+    face.rotation.set(Main::uniform() * 360);
     face.rotation.animateTo(0, seconds, plat::ease::bounceOut);
 }
 
 void LevelSelect::animatePopOut(LevelButton& button, LevelButton* successor) {
     plat::Sprite& face = *button.currentFrame;
-    const double seconds = 0.17 + uniform() * 0.17;
+    const double seconds = 0.17 + Main::uniform() * 0.17;
     face.scaleX.animateTo(0, seconds, plat::ease::quadIn);
     face.scaleY.animateTo(0, seconds, plat::ease::quadIn);
-    face.rotation.animateTo(uniform() * 360, seconds, plat::ease::bounceIn);
+    face.rotation.animateTo(Main::uniform() * 360, seconds, plat::ease::bounceIn);
     LevelButton* self = &button;
     script->run(plat::sequence(plat::delay(seconds), plat::call([this, self, successor] {
                                    // A page switched meanwhile keeps what it shows.

@@ -19,10 +19,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 std::shared_ptr<plat::Node> makeContainer(const std::string& name) {
     auto node = plat::Node::make(name);
     node->add(std::make_shared<plat::Sprite>());
@@ -42,8 +38,8 @@ Menu::Menu() {
     displayEntity->add(script);
 
     init(titleLayout());
-    for (const auto& container : {leftContainer, rightContainer, centerContainer, topContainer})
-        displayEntity->addChild(container);
+    for (const auto& part : {leftContainer, rightContainer, centerContainer, topContainer})
+        displayEntity->addChild(part);
 
     setUpSettings();
 
@@ -83,8 +79,8 @@ std::shared_ptr<plat::Sprite> Menu::itemPtr(const std::string& name) const {
     return it->second;
 }
 
-plat::Sprite& Menu::containerSprite(const std::shared_ptr<plat::Node>& container) const {
-    return *container->sprite();
+plat::Sprite& Menu::containerSprite(const std::shared_ptr<plat::Node>& part) const {
+    return *part->sprite();
 }
 
 void Menu::addToDisplay() {
@@ -111,8 +107,8 @@ void Menu::removeExtras() {
 }
 
 void Menu::showIn() {
-    for (const auto& container : {leftContainer, centerContainer, rightContainer, topContainer})
-        containerSprite(container).x.set(Utils::leftX - 1000);
+    for (const auto& part : {leftContainer, centerContainer, rightContainer, topContainer})
+        containerSprite(part).x.set(Utils::leftX - 1000);
     plat::Sprite& moreGames = *moreGamesButton->sprite();
     item("SettingsButton").pointerEnabled = false;
     item("PlayButton").pointerEnabled = false;
@@ -134,17 +130,17 @@ void Menu::introStart() {
     const auto play = itemPtr("PlayButton");
     const auto moreGames = moreGamesButton->spritePtr();
     title->y.set(Utils::topY - 200);
-    settings->y.set(Utils::bottomY + 70 + 100 * uniform());
-    play->y.set(Utils::bottomY + 70 + 100 * uniform());
+    settings->y.set(Utils::bottomY + 70 + 100 * Main::uniform());
+    play->y.set(Utils::bottomY + 70 + 100 * Main::uniform());
     moreGames->y.set(Utils::bottomY - 41);
-    moreGames->x.set(Utils::rightX + 70 + 100 * uniform());
+    moreGames->x.set(Utils::rightX + 70 + 100 * Main::uniform());
 
     script->run(plat::sequence(
         plat::delay(2.8), plat::call([] { SoundManager::play("sound/SFX/ZUB2 - Start Screen Text FX"); }),
         plat::tweenTo(plat::ref(title, title->y), Utils::topY + 70, 1.5, plat::ease::bounceOut),
         plat::call([title] { title->pixelSnapping = true; })));
 
-    const double r1 = uniform(), r2 = uniform(), r3 = uniform();
+    const double r1 = Main::uniform(), r2 = Main::uniform(), r3 = Main::uniform();
     auto swooshAfter = [](double seconds) {
         return plat::sequence(plat::delay(seconds), plat::call([] {
                                   SoundManager::play("sound/SFX/ZUB2 - Swoosh IN for Barrels");
@@ -176,8 +172,8 @@ void Menu::settle(const Sprites& buttons) {
 void Menu::showLevelSelectNow(int level) {
     introTimer_.cancel();
     removeExtras();
-    for (const auto& container : {leftContainer, centerContainer, rightContainer, topContainer})
-        for (const auto& child : container->children())
+    for (const auto& part : {leftContainer, centerContainer, rightContainer, topContainer})
+        for (const auto& child : part->children())
             if (plat::Sprite* sprite = child->sprite()) sprite->pixelSnapping = true;
     settle({itemPtr("SettingsButton"), moreGamesButton->spritePtr()});
     displayEntity->addChild(selectionContainer);
@@ -201,8 +197,8 @@ void Menu::positionContainers(bool resized) {
     containerSprite(leftContainer).x.set(Utils::leftX);
     containerSprite(centerContainer).x.set(0);
     containerSprite(rightContainer).x.set(-Utils::leftX);
-    for (const auto& container : {leftContainer, centerContainer, rightContainer})
-        containerSprite(container).y.set(-Utils::topY);
+    for (const auto& part : {leftContainer, centerContainer, rightContainer})
+        containerSprite(part).y.set(-Utils::topY);
     containerSprite(topContainer).x.set(0);
 
     positionGroup(settingsGroup, item("SettingsButton"), Utils::leftX + 45, resized);

@@ -14,10 +14,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 const std::set<std::string, std::less<>> notShown = {"PopOutButton", "FacebookButton", "QuadrelGamesButton",
                                                      "TwitterButton"};
 
@@ -39,11 +35,11 @@ void Menu::init(const SceneLayout& layout) {
             auto node = plat::Node::make(entry.name);
             node->add(sprite);
             allItems[entry.name] = sprite;
-            const std::shared_ptr<plat::Node>& container = layer.index == 5 ? topContainer
+            const std::shared_ptr<plat::Node>& part = layer.index == 5 ? topContainer
                                                            : entry.x < 150  ? leftContainer
                                                            : entry.x > 350  ? rightContainer
                                                                             : centerContainer;
-            container->addChild(node);
+            part->addChild(node);
         }
     }
 }
@@ -53,8 +49,8 @@ void Menu::handleGraphics(plat::Sprite& sprite, const std::string& name) {
     if (!clip) return;
     if (name == "DeathKnightIdle") {
         // Out of step with each other, each at its own pace.
-        clip->setPosition(clip->duration() * uniform());
-        clip->speed = 0.85 + 0.3 * uniform();
+        clip->setPosition(clip->duration() * Main::uniform());
+        clip->speed = 0.85 + 0.3 * Main::uniform();
     } else if (name == "Diamond") {
         clip->looped.connect([clip] { LevelLoader::randomDelay(*clip, 2, 2); });
     } else {

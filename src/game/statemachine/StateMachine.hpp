@@ -5,8 +5,8 @@
 /// that step returned. The machine does not own its states.
 class StateMachine {
 public:
-    explicit StateMachine(State* state = nullptr) {
-        if (state != nullptr) begin(*state);
+    explicit StateMachine(State* first = nullptr) {
+        if (first != nullptr) begin(*first);
     }
 
     void begin(State& next) {

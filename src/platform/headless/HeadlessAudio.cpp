@@ -8,8 +8,8 @@ namespace {
 
 class TimedPlayback final : public Playback {
 public:
-    TimedPlayback(std::shared_ptr<Sound> sound, bool looping, double volume)
-        : Playback(std::move(sound), looping, volume) {}
+    TimedPlayback(std::shared_ptr<Sound> sound, bool looping, double startVolume)
+        : Playback(std::move(sound), looping, startVolume) {}
 
     double elapsed = 0;
     bool ended = false;

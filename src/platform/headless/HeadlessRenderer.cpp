@@ -1,32 +1,10 @@
 #include "platform/headless/HeadlessRenderer.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/picture/PictureDecoder.hpp"
 
 namespace plat::headless {
-
-Image readPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("picture \"" + path + "\" cannot be read");
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return plat::decodePicture(path, std::as_bytes(std::span(bytes)));
-}
-
-void writePng(const std::string& path, const Image& image) {
-    SDL_Surface* s =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) throw std::runtime_error("screenshot \"" + path + "\": " + SDL_GetError());
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) throw std::runtime_error("screenshot \"" + path + "\" cannot be written: " + IMG_GetError());
-}
 
 std::shared_ptr<TextureResource> HeadlessRenderer::decodeImage(const std::string& name,
                                                                std::span<const std::byte> bytes) {

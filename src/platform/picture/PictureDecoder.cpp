@@ -1,13 +1,13 @@
 #include "platform/picture/PictureDecoder.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <spng.h>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -54,35 +54,65 @@ Image decodePng(const std::string& name, std::span<const std::byte> bytes, bool 
     return image;
 }
 
-// SDL_image keeps unguarded state of its own; one picture at a time.
-std::mutex sdlImageMutex;
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
 
-Image decodeOther(const std::string& name, std::span<const std::byte> bytes, bool keepPixels) {
-    const std::lock_guard lock(sdlImageMutex);
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
-    if (!loaded) fail(name, std::string("cannot be decoded: ") + IMG_GetError());
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) fail(name, std::string("cannot be converted: ") + SDL_GetError());
-    Image image{s->w, s->h, {}};
-    if (keepPixels && s->w > 0 && s->h > 0) {
-        image.rgba.resize(std::size_t(s->w) * s->h * 4);
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch;
-            std::copy_n(row, std::size_t(s->w) * 4, &image.rgba[std::size_t(y) * s->w * 4]);
-        }
-        SDL_UnlockSurface(s);
+[[noreturn]] void onJpegError(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    info->err->format_message(info, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Only plain data lives in this frame, so the long jump out of libjpeg skips no destructor.
+bool decodeJpegInto(std::span<const std::byte> bytes, std::vector<std::uint8_t>& rgba, int& w, int& h,
+                    JpegError& error) {
+    jpeg_decompress_struct info;
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = onJpegError;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
     }
-    SDL_FreeSurface(s);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    w = int(info.output_width);
+    h = int(info.output_height);
+    rgba.resize(std::size_t(w) * h * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rgba.data() + std::size_t(info.output_scanline) * w * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+Image decodeJpeg(const std::string& name, std::span<const std::byte> bytes, bool keepPixels) {
+    Image image;
+    JpegError error{};
+    if (!decodeJpegInto(bytes, image.rgba, image.width, image.height, error))
+        fail(name, std::string("cannot be decoded: ") + error.message);
+    if (!keepPixels) image.rgba = {};
     return image;
+}
+
+bool isJpeg(std::span<const std::byte> bytes) {
+    return bytes.size() >= 3 && bytes[0] == std::byte{0xFF} && bytes[1] == std::byte{0xD8} &&
+           bytes[2] == std::byte{0xFF};
 }
 
 }  // namespace
 
 Image decodePicture(const std::string& name, std::span<const std::byte> bytes, bool keepPixels) {
     if (bytes.empty()) fail(name, "is empty");
-    Image image = isPng(bytes) ? decodePng(name, bytes, keepPixels) : decodeOther(name, bytes, keepPixels);
+    if (!isPng(bytes) && !isJpeg(bytes)) fail(name, "cannot be decoded: neither PNG nor JPEG");
+    Image image = isPng(bytes) ? decodePng(name, bytes, keepPixels) : decodeJpeg(name, bytes, keepPixels);
     if (image.width <= 0 || image.height <= 0) fail(name, "is empty");
     return image;
 }

@@ -49,9 +49,9 @@ namespace {
 
 class ChannelPlayback final : public Playback {
 public:
-    ChannelPlayback(std::shared_ptr<Sound> sound, bool looping, double volume,
+    ChannelPlayback(std::shared_ptr<Sound> sound, bool looping, double startVolume,
                     std::shared_ptr<SdlAudio::Mixer> mixer)
-        : Playback(std::move(sound), looping, volume), mixer_(std::move(mixer)) {}
+        : Playback(std::move(sound), looping, startVolume), mixer_(std::move(mixer)) {}
     ~ChannelPlayback() override { release(); }
 
     int channel = -1;
@@ -67,8 +67,8 @@ protected:
         mixer_->owner[static_cast<std::size_t>(channel)] = nullptr;
         channel = -1;
     }
-    void applyVolume(double volume) override {
-        if (channel >= 0 && mixer_->open) Mix_Volume(channel, mixerVolume(volume));
+    void applyVolume(double level) override {
+        if (channel >= 0 && mixer_->open) Mix_Volume(channel, mixerVolume(level));
     }
 
 private:

@@ -160,8 +160,8 @@ TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, SceneryWithThePack, testing::ValuesIn(fixture::screenShapes),
-                         [](const testing::TestParamInfo<fixture::ScreenShape>& info) {
-                             return info.param.name();
+                         [](const testing::TestParamInfo<fixture::ScreenShape>& shape) {
+                             return shape.param.name();
                          });
 
 }  // namespace

@@ -19,9 +19,9 @@ struct Encoder {
     ogg_stream_state stream{};
     bool analysing = false;
 
-    Encoder(int channels, float quality, int serial) {
+    Encoder(int channels, int rate, float quality, int serial) {
         vorbis_info_init(&info);
-        if (vorbis_encode_init_vbr(&info, channels, sampleRate, quality) != 0) {
+        if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
             vorbis_info_clear(&info);
             throw std::runtime_error("vorbis encoder refused " + std::to_string(channels) +
                                      " channels at quality " + std::to_string(quality));
@@ -67,8 +67,8 @@ void drain(Encoder& e, std::vector<std::uint8_t>& out) {
 }  // namespace
 
 std::vector<std::uint8_t> encodeOgg(const std::vector<float>& interleaved, int channels, float quality,
-                                    int serial) {
-    Encoder e(channels, quality, serial);
+                                    int serial, int rate) {
+    Encoder e(channels, rate, quality, serial);
     std::vector<std::uint8_t> out;
 
     ogg_packet header, commentHeader, codeHeader;

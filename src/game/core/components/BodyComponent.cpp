@@ -4,7 +4,7 @@
 #include "physics/Body.hpp"
 #include "physics/Joint.hpp"
 
-BodyComponent::BodyComponent(std::unique_ptr<phys::Body> body) : body(std::move(body)) {}
+BodyComponent::BodyComponent(std::unique_ptr<phys::Body> made) : body(std::move(made)) {}
 
 BodyComponent::~BodyComponent() = default;
 

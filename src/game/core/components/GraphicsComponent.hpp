@@ -12,9 +12,9 @@ public:
     static constexpr std::int32_t bit = 4;
     std::int32_t getBit() const override { return bit; }
 
-    explicit GraphicsComponent(std::shared_ptr<plat::Node> mc = nullptr, std::string layerName = {},
-                               std::string name = {})
-        : mc(std::move(mc)), layerName(std::move(layerName)), name(std::move(name)) {}
+    explicit GraphicsComponent(std::shared_ptr<plat::Node> holder = nullptr, std::string layer = {},
+                               std::string symbol = {})
+        : mc(std::move(holder)), layerName(std::move(layer)), name(std::move(symbol)) {}
 
     std::shared_ptr<plat::Node> mc;  // carries the sprite and what moves it
     std::string layerName;           // "layer" + index, or "heroLayer"

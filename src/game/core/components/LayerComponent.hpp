@@ -14,8 +14,8 @@ public:
     static constexpr std::int32_t bit = 32;
     std::int32_t getBit() const override { return bit; }
 
-    explicit LayerComponent(std::string name, std::int32_t index = 0)
-        : name(std::move(name)), index(index), layer(plat::Node::make(this->name)) {}
+    explicit LayerComponent(std::string layerName, std::int32_t number = 0)
+        : name(std::move(layerName)), index(number), layer(plat::Node::make(this->name)) {}
 
     std::string name;  // "layer" + index, or "heroLayer"
     std::int32_t index;

@@ -33,9 +33,9 @@ DisplayProcess::~DisplayProcess() {
     if (instance == this) instance = nullptr;
 }
 
-void DisplayProcess::addEntity(Entity& entity) {
-    StaticProcess::addEntity(entity);
-    if (auto layer = entity.getComponent<LayerComponent>()) {
+void DisplayProcess::addEntity(Entity& arriving) {
+    StaticProcess::addEntity(arriving);
+    if (auto layer = arriving.getComponent<LayerComponent>()) {
         if (!lastDisplay) throw std::runtime_error("layer \"" + layer->name + "\" arrived before any scene");
         if (layer->index < 0) throw std::runtime_error("layer \"" + layer->name + "\" has a negative index");
         auto& layers = lastDisplay->layerArray;
@@ -47,9 +47,9 @@ void DisplayProcess::addEntity(Entity& entity) {
             if (each) lastDisplay->displayEntity->addChild(each->layer);
         }
         layer->display = lastDisplay;
-    } else if (auto graphics = entity.getComponent<GraphicsComponent>()) {
+    } else if (auto graphics = arriving.getComponent<GraphicsComponent>()) {
         if (graphics->mc) layerNamed(lastDisplay.get(), graphics->layerName).layer->addChild(graphics->mc);
-    } else if (auto display = entity.getComponent<DisplayComponent>()) {
+    } else if (auto display = arriving.getComponent<DisplayComponent>()) {
         Main::view->addChild(display->displayEntity);
         if (Game::instance != nullptr && Game::instance->hud)
             Main::view->addChild(Game::instance->hud->entity);
@@ -60,11 +60,11 @@ void DisplayProcess::addEntity(Entity& entity) {
     }
 }
 
-void DisplayProcess::removeEntity(Entity& entity) {
-    StaticProcess::removeEntity(entity);
-    if (auto graphics = entity.getComponent<GraphicsComponent>()) {
+void DisplayProcess::removeEntity(Entity& leaving) {
+    StaticProcess::removeEntity(leaving);
+    if (auto graphics = leaving.getComponent<GraphicsComponent>()) {
         if (graphics->mc) graphics->mc->detach();
-    } else if (auto layer = entity.getComponent<LayerComponent>()) {
+    } else if (auto layer = leaving.getComponent<LayerComponent>()) {
         if (auto scene = layer->display.lock()) {
             if (auto it = scene->layerHash.find(layer->name);
                 it != scene->layerHash.end() && it->second == layer) {
@@ -76,7 +76,7 @@ void DisplayProcess::removeEntity(Entity& entity) {
         }
         layer->layer->detach();
         layer->display.reset();
-    } else if (auto display = entity.getComponent<DisplayComponent>()) {
+    } else if (auto display = leaving.getComponent<DisplayComponent>()) {
         display->displayEntity->detach();
         std::erase(scenes_, display);
     }

@@ -83,7 +83,7 @@ void dropNail(BodyComponent& nail) {
 
 }  // namespace
 
-GameLogic::GameLogic(Entity& entity) : Process(&entity, 1), data(entity.getComponent<GameLogicComponent>()) {
+GameLogic::GameLogic(Entity& owner) : Process(&owner, 1), data(owner.getComponent<GameLogicComponent>()) {
     if (!data) return;
     if (Main::engine) {
         data->pointerDownConnection =

@@ -22,10 +22,6 @@
 
 namespace {
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 // A clip of the main library at its drawing scale, or null when the library lacks it.
 std::shared_ptr<plat::AnimationSprite> makeClip(const std::string& name) {
     if (!Game::library || !Game::library->library.has(name)) return nullptr;
@@ -38,15 +34,15 @@ std::shared_ptr<plat::AnimationSprite> makeClip(const std::string& name) {
 
 }  // namespace
 
-GuardProcess::GuardProcess(Entity& entity)
-    : Process(&entity, 0),
-      bodyComponent(entity.getComponent<BodyComponent>()),
-      gfx(entity.getComponent<GraphicsComponent>()),
-      data(entity.getComponent<GuardComponent>()) {
+GuardProcess::GuardProcess(Entity& owner)
+    : Process(&owner, 0),
+      bodyComponent(owner.getComponent<BodyComponent>()),
+      gfx(owner.getComponent<GraphicsComponent>()),
+      data(owner.getComponent<GuardComponent>()) {
     currentGuards.push_back(this);
     if (gfx && gfx->mc) {
         if (auto* idle = dynamic_cast<plat::AnimationSprite*>(gfx->mc->sprite()))
-            idle->speed = 0.85 + 0.3 * uniform();
+            idle->speed = 0.85 + 0.3 * Main::uniform();
     }
 }
 
@@ -131,8 +127,8 @@ void GuardProcess::addSmackedEffect() {
         const std::shared_ptr<plat::AnimationSprite> clip = makeClip(smackClip);
         if (!clip) return;
         clip->setXY(contact.point->x, contact.point->y);
-        clip->setRotation(360 * uniform());
-        clip->rotation.animateBy(30 - 60 * uniform(), 0.5);
+        clip->setRotation(360 * Main::uniform());
+        clip->rotation.animateBy(30 - 60 * Main::uniform(), 0.5);
         auto node = plat::Node::make(smackClip);
         node->add(clip);
         plat::AnimationSprite* picture = clip.get();  // the listener lives in the clip's own signal

@@ -42,9 +42,9 @@ HUD* hud() {
 
 }  // namespace
 
-HeroProcess::HeroProcess(Entity& entity)
-    : Process(&entity, 2), data(entity.getComponent<HeroComponent>()), controller(controllerOf(entity)) {
-    if (!data) throw std::logic_error("hero: the hero entity has no HeroComponent");
+HeroProcess::HeroProcess(Entity& owner)
+    : Process(&owner, 2), data(owner.getComponent<HeroComponent>()), controller(controllerOf(owner)) {
+    if (!data) throw std::logic_error("hero: the hero owner has no HeroComponent");
     prepareStateMachine();
     if (Main::engine != nullptr)
         data->pointerDownConnection =

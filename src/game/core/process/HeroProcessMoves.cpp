@@ -30,8 +30,8 @@ void HeroProcess::setBeginPosition() {
     const Platform& first = data->platforms.at(0);
     const double landX = first.startPoint.x < 0 ? 20 : first.startPoint.x + 20;
     controller->y.set(HeroData::findPlatY(first, landX));
-    State& next = data->collectEntities.empty() ? runToBorderState : waitClickState;
-    jump(landX, switchTo(next));
+    State& then = data->collectEntities.empty() ? runToBorderState : waitClickState;
+    jump(landX, switchTo(then));
 }
 
 void HeroProcess::setMoveTowards() {
@@ -128,7 +128,7 @@ double HeroProcess::addRunningOnSlope(std::vector<plat::ActionPtr>& sequence, ph
 
 void HeroProcess::playStepSounds(std::int32_t frame) {
     if (frame != 8 && frame != 23) return;
-    const double r = Main::random != nullptr ? Main::random->next() : 0;
+    const double r = Main::uniform();
     if (r < 0.33)
         SoundManager::play("sound/SFX/ZUB2 - Hero Footstep_1");
     else if (r < 0.66)

@@ -25,10 +25,6 @@ constexpr double chestWidth = 54;
 constexpr double chestHalfHeight = 21;
 constexpr double coinFlight = 1.2;
 
-double uniform() {
-    return Main::random != nullptr ? Main::random->next() : 0;
-}
-
 // The scale at which the library draws a symbol, so that an item's own scale can be told apart.
 double drawingScale(const std::string& name) {
     if (Game::library == nullptr) return 1;
@@ -100,8 +96,8 @@ void HeroProcess::preparePickup() {
         controller->script.run(plat::sequence(std::move(steps)));
     }
 
-    State& next = data->collectEntities.empty() ? runToBorderState : waitClickState;
-    controller->stopAtEnd(switchTo(next));
+    State& then = data->collectEntities.empty() ? runToBorderState : waitClickState;
+    controller->stopAtEnd(switchTo(then));
 }
 
 void HeroProcess::removeCurrent(const std::shared_ptr<Entity>& item) {
@@ -140,7 +136,7 @@ void HeroProcess::spawnCoins(plat::Node& parent, double x, double y, const Platf
         coin->setAlpha(0);
         coin->setXY(x, y);
         coin->paused = true;
-        const double r1 = uniform(), r2 = uniform(), r3 = uniform(), r4 = uniform(), r5 = uniform();
+        const double r1 = Main::uniform(), r2 = Main::uniform(), r3 = Main::uniform(), r4 = Main::uniform(), r5 = Main::uniform();
 
         auto node = plat::Node::make("coin");
         node->add(coin);

@@ -49,10 +49,6 @@ void playEffect(const std::string& name) {
     SoundManager::play(name);
 }
 
-double uniform() {
-    return Main::random ? Main::random->next() : 0;
-}
-
 // The trampoline's clip plays once from where it stands and parks on its first frame.
 void playTrampoline(Entity& trampoline) {
     const auto gfx = trampoline.getComponent<GraphicsComponent>();
@@ -122,9 +118,9 @@ bool PhysicsProcess::set_simulate(bool on) {
     return on;
 }
 
-void PhysicsProcess::addEntity(Entity& entity) {
-    StaticProcess::addEntity(entity);
-    BodyComponent* bc = componentOf(entity);
+void PhysicsProcess::addEntity(Entity& arriving) {
+    StaticProcess::addEntity(arriving);
+    BodyComponent* bc = componentOf(arriving);
     if (!bc || !bc->body) return;
     phys::Body* body = bc->body.get();
     body->setInWorld(true);
@@ -155,9 +151,9 @@ void PhysicsProcess::addEntity(Entity& entity) {
     if (bc->isSideBarrel) sideBarrels.push_back(body);
 }
 
-void PhysicsProcess::removeEntity(Entity& entity) {
-    StaticProcess::removeEntity(entity);
-    BodyComponent* bc = componentOf(entity);
+void PhysicsProcess::removeEntity(Entity& leaving) {
+    StaticProcess::removeEntity(leaving);
+    BodyComponent* bc = componentOf(leaving);
     if (!bc || !bc->body) return;
     phys::Body* body = bc->body.get();
     savePose(*body);
@@ -249,7 +245,7 @@ void PhysicsProcess::nailCreak() {
             const phys::Vec2 v = held.velocity();
             BodyRecord& record = bodyRecord(held);
             if (record.oldVelocityY && v.y * *record.oldVelocityY < 0 && v.length() > 15)
-                playEffect(uniform() > 0.5 ? "sound/SFX/ZUB2 - Bar Squeek_1"
+                playEffect(Main::uniform() > 0.5 ? "sound/SFX/ZUB2 - Bar Squeek_1"
                                            : "sound/SFX/ZUB2 - Bar Squeek_2");
             record.oldVelocityY = v.y;
         }

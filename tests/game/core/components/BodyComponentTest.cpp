@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "Config.hpp"
+#include "core/Game.hpp"
+#include "core/SpriteSyncer.hpp"
 #include "data/BodyRecord.hpp"
 #include "physics/World.hpp"
+#include "platform/Sprite.hpp"
 
 namespace {
 
@@ -33,15 +38,31 @@ TEST(BodyComponent, FollowsTheBodyAndItsRecordedOldPose) {
     EXPECT_EQ(component.get_old_rotation(), 3);
 }
 
-TEST(BodyComponent, HasNoOffsetUntilOneIsSet) {
+TEST(BodyComponent, ItsSpriteSitsOnTheBodyUntilAnOffsetIsSetThatTurnsWithIt) {
     phys::World world({0, 300});
-    BodyComponent component(world.createBody({}));
-    EXPECT_FALSE(component.get_offset());
-    const phys::Vec2 set = component.set_offset({3, -4});
-    EXPECT_EQ(set, (phys::Vec2{3, -4}));
-    EXPECT_EQ(component.get_offset(), (phys::Vec2{3, -4}));
-    EXPECT_TRUE(component.constraints.empty());
-    EXPECT_FALSE(component.isSideBarrel);
+    auto component = std::make_shared<BodyComponent>(
+        world.createBody({.type = phys::BodyType::Dynamic, .position = {100, 50}, .angle = 0}));
+    auto node = plat::Node::make();
+    auto sprite = std::make_shared<plat::Sprite>();
+    node->add(sprite);
+    auto syncer = std::make_shared<SpriteSyncer>(component);
+    node->add(syncer);
+    Game::alpha = 1;
+    syncer->onUpdate(1.0 / 60);
+    EXPECT_NEAR(sprite->x.get(), 100, 1e-4);
+    EXPECT_NEAR(sprite->y.get(), 50, 1e-4);
+
+    component->set_offset({3, -4});
+    syncer->onUpdate(1.0 / 60);
+    EXPECT_NEAR(sprite->x.get(), 103, 1e-4);
+    EXPECT_NEAR(sprite->y.get(), 46, 1e-4);
+
+    component->body->setTransform({100, 50}, std::numbers::pi / 2);  // a quarter turn clockwise
+    bodyRecord(*component->body).oldRotation = std::numbers::pi / 2;
+    syncer->onUpdate(1.0 / 60);
+    EXPECT_NEAR(sprite->x.get(), 104, 1e-4);
+    EXPECT_NEAR(sprite->y.get(), 53, 1e-4);
+    Game::alpha = 0;
 }
 
 TEST(Config, CallbackKindsAreFreshDistinctBits) {

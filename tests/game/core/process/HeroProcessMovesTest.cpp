@@ -106,9 +106,17 @@ TEST_F(HeroMoves, TheRunClipStartsAtFrameElevenWithFootstepsAtFramesEightAndTwen
     EXPECT_EQ(frames.front(), 12);
 }
 
-TEST_F(HeroMoves, ARunToAnItemStopsTwentyShortWithTheSlideStopLastAndTakesItsTime) {
+struct SlideCase {
+    double run;      // units from where he lands at 190
+    double slideAt;  // seconds into the run: 0.3 s before arrival, at once on a shorter run
+};
+
+class HeroSlideStop : public HeroMoves, public testing::WithParamInterface<SlideCase> {};
+
+TEST_P(HeroSlideStop, ARunToAnItemStopsTwentyShortWithTheSlideStopLastAndTakesItsTime) {
+    const SlideCase c = GetParam();
     auto item = onlyOneItem();
-    place(item, 190 + 20 + 85, 293);  // 85 units of run from where he lands at 190
+    place(item, 190 + 20 + c.run, 293);
     handOver(flatGround(170, 700, 300));
     ASSERT_TRUE(runUntil([&] { return waitingForTap(); }));
     ASSERT_NEAR(x(), 190, 1e-9);
@@ -121,14 +129,20 @@ TEST_F(HeroMoves, ARunToAnItemStopsTwentyShortWithTheSlideStopLastAndTakesItsTim
         t += 1.0 / 120;
         if (controller->currentMovieName == "ArcherSlideStop" && !slid) {
             slid = true;
-            EXPECT_NEAR(t, 0.5 - 0.3, 0.02);
+            EXPECT_NEAR(t, c.slideAt, 0.02);
         }
     }
     EXPECT_TRUE(slid);
-    EXPECT_NEAR(t, 0.5, 0.02);  // 85 units at 170 per second
-    EXPECT_NEAR(x(), 275, 1e-3);
+    EXPECT_NEAR(t, c.run / 170, 0.02);  // at 170 units per second
+    EXPECT_NEAR(x(), 190 + c.run, 1e-3);
     EXPECT_NEAR(y(), 300, 1e-9);
 }
+
+INSTANTIATE_TEST_SUITE_P(LongAndShortRuns, HeroSlideStop,
+                         testing::Values(SlideCase{85, 0.5 - 0.3}, SlideCase{34, 0}),
+                         [](const testing::TestParamInfo<SlideCase>& run) {
+                             return run.param.run / 170 > 0.3 ? "LongerThanTheSlide" : "ShorterThanTheSlide";
+                         });
 
 TEST_F(HeroMoves, AWideGapIsCrossedOnThePlatformBetween) {
     auto item = onlyOneItem();

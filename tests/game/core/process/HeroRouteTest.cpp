@@ -204,6 +204,8 @@ TEST(HeroRoute, RunsFollowSlopesAndKeepTheirHeightOnFlatParts) {
          200.5,
          {{{100, 300}, 50.0 / 170, false}, {{200, 250}, up, true}}},
         {"starting past the slope", {250, 250}, 300, {{{300, 250}, 50.0 / 170, false}}},
+        {"leftwards on the flat part", {95, 300}, 10, {{{10, 300}, 85.0 / 170, false}}},
+        {"leftwards past the slope keeps its height", {300, 250}, 220, {{{220, 250}, 80.0 / 170, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
