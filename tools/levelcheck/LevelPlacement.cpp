@@ -6,7 +6,6 @@
 
 #include "LevelPieces.hpp"
 #include "Utils.hpp"
-#include "core/process/DisplayProcess.hpp"
 #include "physics/Geometry.hpp"
 
 namespace levelcheck {
@@ -130,7 +129,7 @@ void checkHud(const Built& built, const Findings& out) {
     std::vector<std::pair<std::string, Box>> buttons;
     for (const auto& s : shapes) {
         Utils::setOptimalScale(s.w, s.h);
-        const double shift = DisplayProcess::levelShift(Utils::topY);
+        const double shift = Utils::tallScreenShift();
         for (double dy : {30.0, 90.0}) {
             const double x = Utils::rightX - 30, y = Utils::topY + dy - shift;
             buttons.push_back({std::to_string(s.w) + "x" + std::to_string(s.h) +

@@ -1,7 +1,7 @@
 #pragma once
-#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entity/StaticProcess.hpp"
 #include "platform/Signal.hpp"
@@ -18,11 +18,9 @@ public:
 
     void addEntity(Entity& entity) override;
     void removeEntity(Entity& entity) override;
-    /// Shifts the current scene down by as much as the visible bounds reach more than 50 units
-    /// above the design area, never up.
+    /// Shifts every level scene in the view down by as much as the visible bounds reach more than
+    /// 50 units above the design area, never up: the current one and, during a pan, the one left.
     void handleResize();
-    /// How far the level is drawn below the design area when the visible bounds start at `topY`.
-    static double levelShift(double topY) { return std::max(-topY - 50, 0.0); }
     /// Moves an item's picture on top of another layer of the current scene.
     static void changeLayer(GraphicsComponent& graphics, const std::string& layerName);
 
@@ -32,5 +30,6 @@ public:
     std::shared_ptr<DisplayComponent> lastDisplay;  // the current display scene
 
 private:
+    std::vector<std::shared_ptr<DisplayComponent>> scenes_;  // every level scene in the view
     plat::ScopedConnection resizedConnection_;
 };
