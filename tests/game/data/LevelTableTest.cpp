@@ -134,22 +134,11 @@ TEST(LevelTable, LevelOneDecorationIsPlacedAsDescribed) {
 TEST(LevelTable, EverySolidItemHasABodyInTheCatalogue) {
     BodyData::initialize();
     for (const LayoutLayer& layer : levelOne().layers)
-        for (const LayoutItem& item : layer.items) switch (*item.type) {
-                case ObjectType::Removable:
-                case ObjectType::NonRemovable:
-                case ObjectType::Collectible:
-                case ObjectType::Static:
-                case ObjectType::Ground:
-                case ObjectType::Guard:
-                    EXPECT_TRUE(BodyData::has(item.name)) << item.name;
-                    break;
-                case ObjectType::MetalNail:
-                case ObjectType::WoodenNail:
-                case ObjectType::Background:
-                case ObjectType::Trampoline:
-                case ObjectType::TrampolineAngled:
-                    break;
+        for (const LayoutItem& item : layer.items) {
+            if (hasBody(*item.type)) {
+                EXPECT_TRUE(BodyData::has(item.name)) << item.name;
             }
+        }
 }
 
 TEST(LevelTable, EachFileIsWrittenInTheFormatsOwnOrderAndNumberForm) {
