@@ -16,16 +16,22 @@ function(game_library)
   add_library(${ARG_NAME} STATIC ${sources} ${GAME_EMPTY_SOURCE})
 endfunction()
 
-# game_tests(NAME <target> DIR <folder> LIBS <libs...>): one GoogleTest binary
-# of every *.cpp in the folder, registered with ctest test by test.
+# game_tests(NAME <target> DIR <folder> LIBS <libs...> [RECURSE]): one GoogleTest binary
+# of every *.cpp in the folder (and its subfolders with RECURSE), registered with ctest test
+# by test. The folder is on the include path, so its shared fixtures are found from anywhere.
 function(game_tests)
-  cmake_parse_arguments(ARG "" "NAME;DIR" "LIBS;LABELS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "NAME;DIR" "LIBS;LABELS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()
   add_executable(${ARG_NAME} ${sources})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} game_test_main)
+  target_include_directories(${ARG_NAME} PRIVATE ${ARG_DIR})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

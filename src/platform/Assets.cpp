@@ -6,6 +6,7 @@
 
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
+#include "platform/PictureCheck.hpp"
 
 namespace plat {
 
@@ -183,6 +184,7 @@ bool AssetPack::Loader::step() {
     };
     switch (kind) {
         case AssetKind::Picture:
+            checkPicture(file, bytes);
             pack_->textures_.emplace(name, decode(decoders_.image));
             break;
         case AssetKind::Sound:
