@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Config.hpp"
+#include "LayoutItems.hpp"
 #include "core/components/BodyComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyData.hpp"
@@ -20,15 +21,7 @@
 namespace {
 
 LayoutItem piece(ObjectType type, const char* name, double x, double y, double scaleX = 1) {
-    return {.scaleY = 1,
-            .scaleX = scaleX,
-            .rotation = 0,
-            .powerY = std::nullopt,
-            .powerX = std::nullopt,
-            .y = y,
-            .x = x,
-            .type = type,
-            .name = name};
+    return item(type, name, x, y, scaleX);
 }
 
 // A System with the physics process and one level's bodies in it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Config.hpp"
+#include "LayoutItems.hpp"
 #include "core/components/BodyComponent.hpp"
 #include "core/components/GameLogicComponent.hpp"
 #include "core/process/GameLogic.hpp"
@@ -20,15 +21,7 @@
 namespace {
 
 LayoutItem placed(ObjectType type, const char* name, double x, double y) {
-    return {.scaleY = 1,
-            .scaleX = 1,
-            .rotation = 0,
-            .powerY = std::nullopt,
-            .powerX = std::nullopt,
-            .y = y,
-            .x = x,
-            .type = type,
-            .name = name};
+    return item(type, name, x, y);
 }
 
 class Heap {

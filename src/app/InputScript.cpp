@@ -1,12 +1,12 @@
 #include "InputScript.hpp"
 
 #include "Options.hpp"
+#include "platform/Files.hpp"
+#include "platform/Services.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -28,10 +28,11 @@ T number(const std::string& s, const char* what) {
     T v{};
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size())
-        throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not a number");
+        throw std::invalid_argument(std::string(what) + " " + plat::quoteForMessage(s) + " is not a number");
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(v))
-            throw std::invalid_argument(std::string(what) + " \"" + s + "\" is not finite");
+            throw std::invalid_argument(std::string(what) + " " + plat::quoteForMessage(s) +
+                                        " is not finite");
     }
     return v;
 }
@@ -39,13 +40,13 @@ T number(const std::string& s, const char* what) {
 InputEvent parseLine(const std::vector<std::string>& w) {
     InputEvent e;
     e.time = number<double>(w[0], "time");
-    if (e.time < 0) throw std::invalid_argument("time \"" + w[0] + "\" is negative");
+    if (e.time < 0) throw std::invalid_argument("time " + plat::quoteForMessage(w[0]) + " is negative");
     if (w.size() < 2) throw std::invalid_argument("no event after the time");
     const std::string& kind = w[1];
     auto want = [&](std::size_t n) {
         if (w.size() != n + 2)
-            throw std::invalid_argument("\"" + kind + "\" wants " + std::to_string(n) + " value" +
-                                        (n == 1 ? "" : "s"));
+            throw std::invalid_argument(plat::quoteForMessage(kind) + " wants " + std::to_string(n) +
+                                        " value" + (n == 1 ? "" : "s"));
     };
     if (kind == "press") {
         want(2);
@@ -58,14 +59,15 @@ InputEvent parseLine(const std::vector<std::string>& w) {
         e.width = number<int>(w[2], "width");
         e.height = number<int>(w[3], "height");
         if (e.width < 1 || e.height < 1 || e.width > maxStageSide || e.height > maxStageSide)
-            throw std::invalid_argument("size " + w[2] + "x" + w[3] + " is out of range");
+            throw std::invalid_argument("size " + plat::quoteForMessage(w[2] + "x" + w[3]) +
+                                        " is out of range");
     } else if (kind == "hide" || kind == "show" || kind == "fullscreen") {
         want(0);
         e.kind = kind == "hide"   ? InputEvent::Kind::Hide
                  : kind == "show" ? InputEvent::Kind::Show
                                   : InputEvent::Kind::Fullscreen;
     } else {
-        throw std::invalid_argument("unknown event \"" + kind + "\"");
+        throw std::invalid_argument("unknown event " + plat::quoteForMessage(kind));
     }
     return e;
 }
@@ -96,9 +98,5 @@ std::vector<InputEvent> parseInputScript(std::string_view text, const std::strin
 }
 
 std::vector<InputEvent> readInputScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parseInputScript(s.str(), file.string());
+    return parseInputScript(plat::readRegularFile(file, maxInputScriptBytes), file.string());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,4 +18,7 @@ struct InputEvent {
 /// and "#" comments are skipped. Events come out in time order (ties keep their order).
 /// Throws std::runtime_error naming `source`, the line and the fault.
 std::vector<InputEvent> parseInputScript(std::string_view text, const std::string& source);
+/// Reads a regular file of at most `maxInputScriptBytes`; a folder, FIFO or device is refused.
 std::vector<InputEvent> readInputScript(const std::filesystem::path& file);
+
+constexpr std::size_t maxInputScriptBytes = 16 << 20;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Services.hpp"
+
 namespace {
 
 template <class T>
@@ -12,18 +14,28 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == s.data() + s.size();
 }
 
+std::string shown(const std::string& s) {
+    return plat::quoteForMessage(s);
+}
+
 double seconds(const std::string& option, const std::string& s) {
     double v = 0;
-    if (!parseNumber(s, v) || !std::isfinite(v) || v < 0)
-        throw UsageError(option + " wants a number of seconds, 0 or more, not \"" + s + "\"");
+    if (!parseNumber(s, v) || !std::isfinite(v) || v < 0 || v > maxSeconds)
+        throw UsageError(option + " wants a number of seconds from 0 to " + std::to_string(long(maxSeconds)) +
+                         ", not " + shown(s));
     return v;
+}
+
+std::filesystem::path folderOrFile(const std::string& option, const std::string& s) {
+    if (s.empty()) throw UsageError(option + " wants a path, not an empty text");
+    return s;
 }
 
 int boundedInt(const std::string& option, const std::string& s, int lo, int hi) {
     int v = 0;
     if (!parseNumber(s, v) || v < lo || v > hi)
         throw UsageError(option + " wants a whole number from " + std::to_string(lo) + " to " +
-                         std::to_string(hi) + ", not \"" + s + "\"");
+                         std::to_string(hi) + ", not " + shown(s));
     return v;
 }
 
@@ -62,7 +74,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             const std::string& v = value();
             auto x = v.find('x');
-            if (x == std::string::npos) throw UsageError("--size wants WxH, not \"" + v + "\"");
+            if (x == std::string::npos) throw UsageError("--size wants WxH, not " + shown(v));
             o.width = boundedInt("--size", v.substr(0, x), 1, maxStageSide);
             o.height = boundedInt("--size", v.substr(x + 1), 1, maxStageSide);
         } else if (a == "--seconds") {
@@ -71,19 +83,19 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             auto colon = v.find(':');
             if (colon == std::string::npos || colon + 1 == v.size())
-                throw UsageError("--screenshot wants T:FILE, not \"" + v + "\"");
+                throw UsageError("--screenshot wants T:FILE, not " + shown(v));
             o.screenshots.push_back({seconds(a, v.substr(0, colon)), v.substr(colon + 1)});
         } else if (a == "--input") {
-            o.inputFile = value();
+            o.inputFile = folderOrFile(a, value());
         } else if (a == "--data-dir") {
-            o.dataDir = value();
+            o.dataDir = folderOrFile(a, value());
         } else if (a == "--assets") {
-            o.assetsDir = value();
+            o.assetsDir = folderOrFile(a, value());
         } else if (a == "--seed") {
             std::uint64_t s = 0;
             const std::string& v = value();
             if (!parseNumber(v, s))
-                throw UsageError("--seed wants a whole number, 0 or more, not \"" + v + "\"");
+                throw UsageError("--seed wants a whole number, 0 or more, not " + shown(v));
             o.seed = s;
         } else if (a == "--fps") {
             o.fps = boundedInt(a, value(), 1, 1000);
@@ -98,7 +110,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {
-            throw UsageError("unknown option \"" + a + "\"");
+            throw UsageError("unknown option " + shown(a));
         }
     }
     return o;

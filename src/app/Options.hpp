@@ -19,6 +19,8 @@ struct Screenshot {
 
 /// Largest stage side accepted, in pixels (a headless screen of 8192 x 8192 takes 256 MiB).
 constexpr int maxStageSide = 8192;
+/// Longest run and latest screenshot accepted, in seconds (about 11.5 days).
+constexpr double maxSeconds = 1e6;
 
 struct Options {
     bool headless = false;

@@ -15,6 +15,7 @@
 #include "graphics/Clouds.hpp"
 #include "graphics/ParallaxBackgrounds.hpp"
 #include "menu/GUI.hpp"
+#include "menu/LevelSelect.hpp"
 #include "menu/Menu.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
@@ -176,12 +177,9 @@ void Main::onSuccess(std::shared_ptr<plat::AssetPack> loaded) {
 
     if (startLevel) {
         startGame();
-        Scene::transitionManager->newScene = GUI::mainMenu;  // the first pan starts from the menu
-        Game::instance->transitionToLevel(*startLevel);
-        // As a level button does: the title leaves the display once the pan has carried it off.
-        Scene::transitionManager->onComplete.connectOnce([] {
-            if (GUI::mainMenu) GUI::mainMenu->removeFromDisplay();
-        });
+        // As if the player had chosen the level in the level select.
+        GUI::mainMenu->showLevelSelectNow(*startLevel);
+        LevelSelect::levelClicked(*startLevel);
         return;
     }
     runSplash();

@@ -36,3 +36,7 @@ void Utils::setOptimalScale(double w, double h) {
     }
     resized.emit();
 }
+
+double Utils::tallScreenShift() {
+    return std::max(-topY - 50, 0.0);
+}

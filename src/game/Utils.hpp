@@ -9,6 +9,9 @@ public:
     static void handleResize();
     /// Fits the design area into a stage of w x h pixels, then dispatches `resized`.
     static void setOptimalScale(double w, double h);
+    /// How far level scenes and the parallax backdrop move down on a tall screen: as much as the
+    /// visible bounds reach more than 50 units above the design area, never up.
+    static double tallScreenShift();
 
     static inline double leftX = 0;
     static inline double rightX = 600;

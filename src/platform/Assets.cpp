@@ -10,6 +10,7 @@
 #include "platform/Backend.hpp"
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
+#include "platform/PictureCheck.hpp"
 #include "platform/Texture.hpp"
 
 namespace plat {
@@ -183,8 +184,10 @@ Asset present(Asset asset, const std::string& file, AssetKind kind) {
     return asset;
 }
 
+// The file's structure is checked before a decoder sees its bytes.
 Image decodePictureFile(const AssetDecoders& d, const std::filesystem::path& dir, const PackEntry& e,
                         std::span<const std::byte> bytes, bool keepPixels) {
+    checkPicture((dir / e.name).string(), bytes);
     return decodeNamed((dir / e.name).string(), AssetKind::Picture, bool(d.picture),
                        [&] { return d.picture(assetName(e.name), bytes, keepPixels); });
 }

@@ -1,14 +1,14 @@
 #include "platform/Storage.hpp"
 
+#include "platform/Files.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <system_error>
 
 namespace plat {
@@ -145,59 +145,46 @@ FileStorage::FileStorage(std::filesystem::path dataDir, Log log)
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) log_("storage: cannot create the data directory " + dataDir.string() + ": " + ec.message());
+    removeStaleTemps();
     load();
 }
 
-void FileStorage::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;  // a first start: defaults
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        keepAside("it cannot be read", {});
-        return;
+namespace {
+
+const std::string tempMark = ".tmp-";
+
+// The entries of a stored text, or the reason it is damaged.
+Json storedEntries(const std::string& text, std::string& fault) {
+    if (jsonNesting(text) > maxJsonNesting) {
+        fault = "it nests deeper than " + std::to_string(maxJsonNesting) + " levels";
+        return nullptr;
     }
-    const std::string text = buffer.str();
     Json parsed = Json::parse(text, nullptr, false);
     if (parsed.is_discarded()) {
-        keepAside("it is not valid JSON", text);
+        fault = "it is not valid JSON";
     } else if (!parsed.is_object()) {
-        keepAside("it holds no JSON object", text);
+        fault = "it holds no JSON object";
     } else {
-        entries_ = std::move(parsed);
+        return parsed;
     }
+    return nullptr;
 }
 
-void FileStorage::keepAside(const std::string& fault, const std::string& text) {
-    entries_ = salvageStorageEntries(text);
-    std::filesystem::path backup = file_.string() + ".damaged";
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(backup, ec) && n < 1000; ++n)
-        backup = file_.string() + ".damaged." + std::to_string(n);
-    std::filesystem::rename(file_, backup, ec);
-    if (ec) {
-        log_("storage: " + file_.string() + " is damaged (" + fault + ") and could not be kept aside: " +
-             ec.message() + "; leaving it in place, using defaults and saving no changes this run");
-        entries_ = Json::object();
-        file_ = std::filesystem::path();  // never overwrite what could not be kept
-        return;
-    }
-    log_("storage: " + file_.string() + " is damaged (" + fault + "); kept it as " + backup.string() +
-         ", recovered " + std::to_string(entries_.size()) + " entries, defaults apply to the rest");
-    save();
+std::filesystem::path backupName(const std::filesystem::path& file, int n) {
+    return file.string() + ".damaged" + (n < 2 ? std::string() : "." + std::to_string(n));
 }
 
-void FileStorage::save() {
-    if (file_.empty()) return;
-    const std::string text = entries_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::string temp = file_.string() + ".tmp-XXXXXX";
+constexpr int maxBackups = 1000;
+
+// Writes `text` to a new temporary file beside `target`, synced; its name, or empty with `err`.
+std::string writeTemp(const std::filesystem::path& target, const std::string& text, int& err) {
+    std::string temp = target.string() + tempMark + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        log_("storage: could not write " + file_.string() + ": " + errorText(errno));
-        return;
+        err = errno;
+        return {};
     }
-    int err = 0;
+    err = 0;
     for (std::size_t done = 0; done < text.size() && !err;) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno != EINTR) err = errno;
@@ -205,18 +192,143 @@ void FileStorage::save() {
     }
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.c_str(), file_.c_str()) != 0) err = errno;
     if (err) {
         ::unlink(temp.c_str());
-        log_("storage: could not write " + file_.string() + ": " + errorText(err));
-        return;
+        return {};
     }
-    // Make the rename itself durable.
-    const std::string dir = file_.parent_path().empty() ? "." : file_.parent_path().string();
+    return temp;
+}
+
+// Makes a rename in the folder of `file` durable.
+void syncFolder(const std::filesystem::path& file) {
+    const std::string dir = file.parent_path().empty() ? "." : file.parent_path().string();
     if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+}  // namespace
+
+void FileStorage::removeStaleTemps() {
+    // Left by a run killed between writing a temporary file and renaming it.
+    std::error_code ec;
+    const std::string prefix = std::string(fileName);
+    for (std::filesystem::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t mark = name.rfind(tempMark);
+        if (name.rfind(prefix, 0) != 0 || mark == std::string::npos ||
+            name.size() != mark + tempMark.size() + 6 || !it->is_regular_file())
+            continue;
+        std::error_code removeError;
+        std::filesystem::remove(it->path(), removeError);
+    }
+}
+
+void FileStorage::load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) {
+        // A run killed while it kept a damaged file aside may have left only the backup.
+        std::filesystem::path backup;
+        for (int n = 1; n < maxBackups; ++n)
+            if (std::filesystem::exists(backupName(file_, n), ec)) backup = backupName(file_, n);
+        if (!backup.empty()) recover(backup);
+        return;  // otherwise a first start: defaults
+    }
+    std::string text;
+    try {
+        text = readRegularFile(file_, maxFileBytes);
+    } catch (const std::runtime_error& e) {
+        if (std::filesystem::is_regular_file(file_, ec) &&
+            std::filesystem::file_size(file_, ec) > maxFileBytes) {
+            keepAside("it is larger than " + std::to_string(maxFileBytes) + " bytes", {});
+            return;
+        }
+        log_(std::string("storage: ") + e.what() + "; using defaults and saving no changes this run");
+        file_ = std::filesystem::path();  // never overwrite what could not be read
+        return;
+    }
+    std::string fault;
+    Json entries = storedEntries(text, fault);
+    if (fault.empty()) {
+        entries_ = std::move(entries);
+    } else {
+        keepAside(fault, text);
+    }
+}
+
+void FileStorage::recover(const std::filesystem::path& backup) {
+    std::string text;
+    try {
+        text = readRegularFile(backup, maxFileBytes);
+    } catch (const std::runtime_error& e) {
+        log_("storage: " + file_.string() + " is missing and its backup cannot be used (" + e.what() +
+             "); defaults apply");
+        return;
+    }
+    std::string fault;
+    Json entries = storedEntries(text, fault);
+    entries_ = fault.empty() ? std::move(entries) : salvageStorageEntries(text);
+    log_("storage: " + file_.string() + " is missing; recovered " + std::to_string(entries_.size()) +
+         " entries from " + backup.string() + ", which is kept");
+    save();
+}
+
+void FileStorage::keepAside(const std::string& fault, const std::string& text) {
+    entries_ = salvageStorageEntries(text);
+    std::filesystem::path backup = backupName(file_, 1);
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(backup, ec) && n < maxBackups; ++n) backup = backupName(file_, n);
+    // The damaged file stays in place until both its copy and the file that replaces it are
+    // written, so a run killed at any moment leaves the progress readable.
+    if (!keepCopy(backup)) {
+        log_("storage: " + file_.string() + " is damaged (" + fault + ") and no copy of it could be kept; " +
+             "leaving it in place, using the " + std::to_string(entries_.size()) +
+             " entries recovered from it and saving no changes this run");
+        file_ = std::filesystem::path();  // never overwrite what could not be kept
+        return;
+    }
+    log_("storage: " + file_.string() + " is damaged (" + fault + "); kept a copy as " + backup.string() +
+         ", recovered " + std::to_string(entries_.size()) + " entries, defaults apply to the rest");
+    save();
+}
+
+bool FileStorage::keepCopy(const std::filesystem::path& backup) {
+    std::string temp = backup.string() + tempMark + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    std::error_code ec;
+    bool ok = std::filesystem::copy_file(file_, temp, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ok) {
+        const int copy = ::open(temp.c_str(), O_RDONLY);
+        ok = copy >= 0 && ::fsync(copy) == 0;
+        if (copy >= 0) ::close(copy);
+    }
+    if (ok) ok = ::rename(temp.c_str(), backup.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolder(backup);
+    return true;
+}
+
+void FileStorage::save() {
+    if (file_.empty()) return;
+    const std::string text = entries_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    int err = 0;
+    const std::string temp = writeTemp(file_, text, err);
+    if (!temp.empty() && ::rename(temp.c_str(), file_.c_str()) != 0) {
+        err = errno;
+        ::unlink(temp.c_str());
+    }
+    if (err) {
+        log_("storage: could not write " + file_.string() + ": " + errorText(err));
+        return;
+    }
+    syncFolder(file_);
 }
 
 bool FileStorage::getBool(std::string_view key, bool fallback) const {

@@ -41,8 +41,10 @@ private:
 
 /// Storage kept in one JSON file, "storage.json" in a data directory. Every write rewrites the
 /// file through a temporary file, fsync and rename, so a crash never loses the previous contents.
-/// A damaged file is kept aside as a backup, with a line in the log, and what can still be read
-/// of it is kept. Failed writes are logged; the value still takes effect for this run.
+/// A damaged file is first copied aside as a backup, then replaced by what can still be read of
+/// it, with a line in the log; when only a backup is left, the next start recovers from it.
+/// Temporary files that a crash left behind are removed at start. Only a regular file of at most
+/// `maxFileBytes` is read. Failed writes are logged; the value still takes effect for this run.
 class FileStorage final : public Storage {
 public:
     using Log = std::function<void(const std::string& line)>;
@@ -59,10 +61,15 @@ public:
     const Json& entries() const { return entries_; }
 
     static constexpr const char* fileName = "storage.json";
+    /// A save is a few KB; anything larger is damage.
+    static constexpr std::size_t maxFileBytes = 1 << 20;
 
 private:
     void load();
+    void recover(const std::filesystem::path& backup);
     void keepAside(const std::string& fault, const std::string& text);
+    bool keepCopy(const std::filesystem::path& backup);
+    void removeStaleTemps();
     void save();
 
     std::filesystem::path file_;

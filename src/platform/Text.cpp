@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "platform/Services.hpp"
 #include "platform/Texture.hpp"
 
 namespace plat {
@@ -51,18 +52,35 @@ Line splitLine(std::string_view s) {
     return out;
 }
 
-int intField(const Line& l, std::string_view key, bool required = true, int fallback = 0) {
+// Every number a descriptor carries stays within what a page of at most this side can hold, so
+// no sum of them can overflow.
+constexpr int maxFontNumber = 8192;
+constexpr int maxCodepoint = 0x10FFFF;
+constexpr int maxPage = 255;
+
+int intField(const Line& l, std::string_view key, int lo, int hi, bool required = true, int fallback = 0) {
     auto it = l.values.find(key);
     if (it == l.values.end()) {
-        if (required) throw std::invalid_argument("\"" + std::string(l.tag) + "\" lacks " + std::string(key));
+        if (required) throw std::invalid_argument(quoteForMessage(l.tag) + " lacks " + std::string(key));
         return fallback;
     }
     int v = 0;
     const std::string& s = it->second;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size())
-        throw std::invalid_argument(std::string(key) + " is not a whole number: \"" + s + "\"");
+    if ((ec != std::errc() && ec != std::errc::result_out_of_range) || p != s.data() + s.size())
+        throw std::invalid_argument(std::string(key) + " is not a whole number: " + quoteForMessage(s));
+    if (ec == std::errc::result_out_of_range || v < lo || v > hi)
+        throw std::invalid_argument(std::string(key) + " " + quoteForMessage(s) + " is out of range (" +
+                                    std::to_string(lo) + " to " + std::to_string(hi) + ")");
     return v;
+}
+
+int coordinate(const Line& l, std::string_view key, bool required = true) {
+    return intField(l, key, 0, maxFontNumber, required);
+}
+
+int offset(const Line& l, std::string_view key) {
+    return intField(l, key, -maxFontNumber, maxFontNumber);
 }
 
 // Next code point of UTF-8 text; a malformed byte reads as U+FFFD.
@@ -87,8 +105,12 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, std::stri
                                               const PageLookup& pages) {
     auto font = std::make_shared<BitmapFont>();
     font->name_ = name;
-    bool common = false;
-    std::size_t lineNo = 0, pos = 0;
+    std::size_t commonLine = 0, lineNo = 0, pos = 0;
+    std::map<std::uint32_t, std::size_t> glyphLines;
+    auto fail = [&](std::size_t line, const std::string& fault) -> std::runtime_error {
+        return std::runtime_error("font \"" + name + "\"" + (line ? ", line " + std::to_string(line) : "") +
+                                  ": " + fault);
+    };
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
@@ -98,43 +120,43 @@ std::shared_ptr<BitmapFont> BitmapFont::parse(const std::string& name, std::stri
         try {
             Line l = splitLine(raw);
             if (l.tag == "common") {
-                font->lineHeight_ = intField(l, "lineHeight");
-                font->base_ = intField(l, "base", false, font->lineHeight_);
-                common = true;
+                font->lineHeight_ = intField(l, "lineHeight", 1, maxFontNumber);
+                font->base_ = intField(l, "base", 0, maxFontNumber, false, font->lineHeight_);
+                commonLine = lineNo;
             } else if (l.tag == "page") {
-                int id = intField(l, "id");
+                int id = intField(l, "id", 0, maxPage);
                 auto file = l.values.find("file");
                 if (file == l.values.end()) throw std::invalid_argument("page lacks file");
-                if (id < 0 || id > 255) throw std::invalid_argument("page id out of range");
                 auto tex = pages ? pages(file->second) : nullptr;
-                if (!tex) throw std::invalid_argument("page picture \"" + file->second + "\" not found");
+                if (!tex)
+                    throw std::invalid_argument("page picture " + quoteForMessage(file->second) +
+                                                " not found");
                 if (font->pages_.size() <= std::size_t(id)) font->pages_.resize(id + 1);
                 font->pages_[id] = std::move(tex);
             } else if (l.tag == "char") {
-                Glyph g{intField(l, "x"),        intField(l, "y"),          intField(l, "width"),
-                        intField(l, "height"),   intField(l, "xoffset"),    intField(l, "yoffset"),
-                        intField(l, "xadvance"), intField(l, "page", false)};
-                if (g.width < 0 || g.height < 0) throw std::invalid_argument("negative glyph size");
-                font->glyphs_[std::uint32_t(intField(l, "id"))] = g;
+                Glyph g{coordinate(l, "x"),     coordinate(l, "y"),
+                        coordinate(l, "width"), coordinate(l, "height"),
+                        offset(l, "xoffset"),   offset(l, "yoffset"),
+                        offset(l, "xadvance"),  intField(l, "page", 0, maxPage, false)};
+                const auto id = std::uint32_t(intField(l, "id", 0, maxCodepoint));
+                font->glyphs_[id] = g;
+                glyphLines[id] = lineNo;
             } else if (l.tag == "kerning") {
-                font->kerning_[{std::uint32_t(intField(l, "first")), std::uint32_t(intField(l, "second"))}] =
-                    intField(l, "amount");
+                font->kerning_[{std::uint32_t(intField(l, "first", 0, maxCodepoint)),
+                                std::uint32_t(intField(l, "second", 0, maxCodepoint))}] = offset(l, "amount");
             }
         } catch (const std::invalid_argument& e) {
-            throw std::runtime_error("font \"" + name + "\", line " + std::to_string(lineNo) + ": " +
-                                     e.what());
+            throw fail(lineNo, e.what());
         }
         if (end == text.size()) break;
     }
-    if (!common || font->lineHeight_ <= 0) throw std::runtime_error("font \"" + name + "\": no line height");
+    if (!commonLine) throw fail(0, "no line height");
     for (auto& [id, g] : font->glyphs_) {
         const Texture* page = font->page(g.page);
-        if (!page)
-            throw std::runtime_error("font \"" + name + "\": glyph " + std::to_string(id) +
-                                     " on a missing page");
-        if (g.x < 0 || g.y < 0 || g.x + g.width > page->width() || g.y + g.height > page->height())
-            throw std::runtime_error("font \"" + name + "\": glyph " + std::to_string(id) +
-                                     " lies outside its page");
+        const std::size_t line = glyphLines[id];
+        if (!page) throw fail(line, "glyph " + std::to_string(id) + " on a missing page");
+        if (g.x + g.width > page->width() || g.y + g.height > page->height())
+            throw fail(line, "glyph " + std::to_string(id) + " lies outside its page");
     }
     return font;
 }

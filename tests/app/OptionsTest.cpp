@@ -43,7 +43,7 @@ TEST(Options, DefaultsWithoutArguments) {
 TEST(Options, BadArgumentsAreUsageErrorsNamingThem) {
     struct Case {
         Args args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{"--frobnicate"}, "unknown option \"--frobnicate\""},
@@ -52,11 +52,18 @@ TEST(Options, BadArgumentsAreUsageErrorsNamingThem) {
         {{"--size", "0x600"}, "--size wants a whole number from 1 to 8192, not \"0\""},
         {{"--size", "9000x600"}, "--size wants a whole number from 1 to 8192, not \"9000\""},
         {{"--size", "800x-1"}, "--size wants a whole number from 1 to 8192, not \"-1\""},
-        {{"--seconds", "-1"}, "--seconds wants a number of seconds, 0 or more, not \"-1\""},
-        {{"--seconds", "nan"}, "--seconds wants a number of seconds, 0 or more, not \"nan\""},
+        {{"--seconds", "-1"}, "--seconds wants a number of seconds from 0 to 1000000, not \"-1\""},
+        {{"--seconds", "nan"}, "--seconds wants a number of seconds from 0 to 1000000, not \"nan\""},
         {{"--screenshot", "shot.png"}, "--screenshot wants T:FILE, not \"shot.png\""},
         {{"--screenshot", "1:"}, "--screenshot wants T:FILE, not \"1:\""},
-        {{"--screenshot", "x:a.png"}, "--screenshot wants a number of seconds, 0 or more, not \"x\""},
+        {{"--screenshot", "x:a.png"}, "--screenshot wants a number of seconds from 0 to 1000000, not \"x\""},
+        {{"--seconds", "1e17"}, "--seconds wants a number of seconds from 0 to 1000000, not \"1e17\""},
+        {{"--seconds", "1e19"}, "--seconds wants a number of seconds from 0 to 1000000, not \"1e19\""},
+        {{"--screenshot", "1e19:a.png"}, "--screenshot wants a number of seconds from 0 to 1000000, not \"1e19\""},
+        {{"--data-dir", ""}, "--data-dir wants a path, not an empty text"},
+        {{"--input", ""}, "--input wants a path, not an empty text"},
+        {{"--assets", ""}, "--assets wants a path, not an empty text"},
+        {{"--\x1b[2J" + std::string(300, 'x')}, "unknown option \"--\\x1B[2J" + std::string(194, 'x') + "\"..."},
         {{"--fps", "0"}, "--fps wants a whole number from 1 to 1000, not \"0\""},
         {{"--seed", "-5"}, "--seed wants a whole number, 0 or more, not \"-5\""},
         {{"--level", "51"}, "--level wants a whole number from 1 to 50, not \"51\""},
@@ -68,7 +75,7 @@ TEST(Options, BadArgumentsAreUsageErrorsNamingThem) {
             parseOptions(c.args);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.what(), c.message);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Config.hpp"
+#include "LayoutItems.hpp"
 #include "core/components/BodyComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyData.hpp"
@@ -16,19 +17,6 @@
 #include "entity/System.hpp"
 #include "entity/interests/Interests.hpp"
 #include "physics/Body.hpp"
-
-inline LayoutItem item(ObjectType type, std::string name, double x, double y, double scaleX = 1,
-                       double scaleY = 1, double rotation = 0) {
-    return {.scaleY = scaleY,
-            .scaleX = scaleX,
-            .rotation = rotation,
-            .powerY = std::nullopt,
-            .powerX = std::nullopt,
-            .y = y,
-            .x = x,
-            .type = type,
-            .name = std::move(name)};
-}
 
 class PhysicsFixture : public testing::Test {
 protected:

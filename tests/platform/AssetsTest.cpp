@@ -284,7 +284,7 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
              put("pic.png", "not a png");
              writeList();
          },
-         pic, "does not decode"},
+         pic, "neither a PNG nor a JPEG picture"},
         {"no sound decoder", [&] { decoders.sound = nullptr; }, sound, "no decoder for a sound"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <sstream>
@@ -140,6 +143,92 @@ TEST_F(FileStorageTest, LeftoverTemporaryFileOfACrashedWriteChangesNothing) {
     EXPECT_TRUE(log.empty());
     storage.setInt("level1", 3);
     EXPECT_EQ(open().getInt("level1", -1), 3);
+}
+
+TEST_F(FileStorageTest, TemporaryFilesLeftByAKilledRunAreRemovedAtStart) {
+    write(dir / "storage.json.tmp-Ab12Cd", "{");
+    write(dir / "storage.json.damaged.tmp-x9Y8z7", "{");
+    write(dir / "storage.json.tmp-notours", "{");  // not a name a save makes
+    write(dir / "other.tmp-Ab12Cd", "{");
+    open();
+    EXPECT_FALSE(fs::exists(dir / "storage.json.tmp-Ab12Cd"));
+    EXPECT_FALSE(fs::exists(dir / "storage.json.damaged.tmp-x9Y8z7"));
+    EXPECT_TRUE(fs::exists(dir / "storage.json.tmp-notours"));
+    EXPECT_TRUE(fs::exists(dir / "other.tmp-Ab12Cd"));
+}
+
+TEST_F(FileStorageTest, ADamagedFileStaysInPlaceUntilItsCopyIsKept) {
+    // A run killed at any moment of the salvage must leave the progress readable: when the
+    // salvage is reported, the damaged file has not been moved away.
+    write(file(), R"({"level1": 3, "lastUnlocked": 1, )");
+    bool stillThere = false;
+    plat::FileStorage storage(dir, [&](const std::string&) { stillThere = fs::exists(file()); });
+    EXPECT_TRUE(stillThere);
+    EXPECT_EQ(read(dir / "storage.json.damaged"), R"({"level1": 3, "lastUnlocked": 1, )");
+    EXPECT_EQ(plat::parseJson(read(file()), "storage.json"), (plat::Json{{"level1", 3}, {"lastUnlocked", 1}}));
+}
+
+TEST_F(FileStorageTest, OnlyABackupLeftIsRecoveredAndKept) {
+    // What a run killed between keeping the copy and saving left behind in earlier versions.
+    write(dir / "storage.json.damaged", R"({"level1": 3, "level2": 1, "lastUnlocked": 2, "sfx": fal)");
+    write(dir / "storage.json.damaged.2", R"({"level1": 3, "level2": 2, "level3": 1, "lastUnlocked": 3, )");
+    plat::FileStorage storage = open();
+    EXPECT_EQ(storage.getInt("level2", -1), 2);  // from the newest backup
+    EXPECT_EQ(storage.getInt("lastUnlocked", 0), 3);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("is missing; recovered 4 entries from"), std::string::npos) << log[0];
+    EXPECT_EQ(plat::parseJson(read(file()), "storage.json")["level3"], 1);
+    EXPECT_TRUE(fs::exists(dir / "storage.json.damaged.2"));
+    EXPECT_TRUE(fs::exists(dir / "storage.json.damaged"));
+}
+
+TEST_F(FileStorageTest, DeeplyNestedFileIsDamagedAndLaterWritesWork) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    write(file(), "{\"level1\": 2, \"junk\": " + deep + ", \"sfx\": false}");
+    plat::FileStorage storage = open();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("nests deeper than 64 levels"), std::string::npos) << log[0];
+    EXPECT_EQ(storage.getInt("level1", -1), 2);
+    storage.setBool("music", false);
+    EXPECT_EQ(plat::parseJson(read(file()), "storage.json"),
+              (plat::Json{{"level1", 2}, {"sfx", false}, {"music", false}}));
+}
+
+TEST_F(FileStorageTest, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a FIFO"},
+        {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log.clear();
+        c.make(file());
+        plat::FileStorage storage = open();
+        EXPECT_TRUE(storage.getBool("music", true));
+        storage.setBool("music", false);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.fault), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find("saving no changes"), std::string::npos) << log[0];
+        EXPECT_FALSE(fs::is_regular_file(file()));
+    }
+}
+
+TEST_F(FileStorageTest, OversizedFileIsDamagedAndCopiedWhole) {
+    const std::string big = "{\"level1\": 2, \"pad\": \"" + std::string(plat::FileStorage::maxFileBytes, 'x') + "\"}";
+    write(file(), big);
+    plat::FileStorage storage = open();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("is larger than"), std::string::npos) << log[0];
+    EXPECT_EQ(read(dir / "storage.json.damaged"), big);
+    EXPECT_EQ(plat::parseJson(read(file()), "storage.json"), plat::Json::object());
 }
 
 TEST_F(FileStorageTest, FailedWriteIsLoggedAndStillTakesEffectForThisRun) {

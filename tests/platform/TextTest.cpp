@@ -90,7 +90,22 @@ TEST_F(TextFixture, MalformedDescriptorsNameTheFileAndLine) {
          "common lineHeight=30\npage id=0 file=\"test_0.png\"\nchar id=65 x=60 y=0 width=10 height=5 "
          "xoffset=0 "
          "yoffset=0 xadvance=1\n",
-         "font \"bad.fnt\": glyph 65 lies outside its page"},
+         "font \"bad.fnt\", line 3: glyph 65 lies outside its page"},
+        // Numbers that would overflow the page check are refused on their own line.
+        {"glyph x at the int limit",
+         "common lineHeight=30\npage id=0 file=\"test_0.png\"\nchar id=65 x=2147483647 y=0 width=10 "
+         "height=5 xoffset=0 yoffset=0 xadvance=1\n",
+         "font \"bad.fnt\", line 3: x \"2147483647\" is out of range (0 to 8192)"},
+        {"number past the int limit", "common lineHeight=99999999999\n",
+         "font \"bad.fnt\", line 1: lineHeight \"99999999999\" is out of range (1 to 8192)"},
+        {"negative width", "common lineHeight=30\nchar id=65 x=0 y=0 width=-1 height=5 xoffset=0 yoffset=0 xadvance=1\n",
+         "font \"bad.fnt\", line 2: width \"-1\" is out of range (0 to 8192)"},
+        {"huge advance", "common lineHeight=30\nchar id=65 x=0 y=0 width=1 height=5 xoffset=0 yoffset=0 xadvance=-2147483648\n",
+         "font \"bad.fnt\", line 2: xadvance \"-2147483648\" is out of range (-8192 to 8192)"},
+        {"code point past Unicode", "common lineHeight=30\nkerning first=1114112 second=65 amount=1\n",
+         "font \"bad.fnt\", line 2: first \"1114112\" is out of range (0 to 1114111)"},
+        {"control bytes echoed escaped", "common lineHeight=3\x01\x1b[2J\n",
+         "font \"bad.fnt\", line 1: lineHeight is not a whole number: \"3\\x01\\x1B[2J\""},
         {"missing field", "common lineHeight=30\nchar id=65 x=0\n",
          "font \"bad.fnt\", line 2: \"char\" lacks y"},
     };

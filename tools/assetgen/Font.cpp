@@ -2,12 +2,11 @@
 // AngelCode BMFont text descriptor with one page picture.
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "Canvas.hpp"
+#include "FontDescriptor.hpp"
 #include "Pictures.hpp"
 #include "Style.hpp"
 #include "Text.hpp"
@@ -15,6 +14,9 @@
 namespace {
 
 constexpr double fontSize = 30;
+// A narrower cut of the condensed face: the tutorial texts must end clear of the HUD's buttons
+// at their placed scale.
+constexpr double condense = 0.8;
 constexpr double outline = 2.6;
 constexpr int pad = 4;        // room for the outline and the shadow around each glyph
 constexpr int pageSize = 512;
@@ -25,6 +27,13 @@ struct Glyph {
     int x = 0, y = 0;  // on the page
     int xoffset = 0, yoffset = 0, xadvance = 0;
 };
+
+void useHandel(cairo_t* cr) {
+    useFace(cr, Face::SansCondensedBold, fontSize);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, fontSize * condense, fontSize);
+    cairo_set_font_matrix(cr, &m);
+}
 
 void paintGlyph(cairo_t* cr, const std::string& letter, double ox, double oy) {
     cairo_new_path(cr);
@@ -58,7 +67,7 @@ void paintGlyph(cairo_t* cr, const std::string& letter, double ox, double oy) {
 void writeFont(const std::filesystem::path& dir) {
     Image scratch(8, 8);
     auto measureCtx = scratch.context();
-    useFace(measureCtx.get(), Face::SansCondensedBold, fontSize);
+    useHandel(measureCtx.get());
     cairo_font_extents_t fe;
     cairo_font_extents(measureCtx.get(), &fe);
     const int base = static_cast<int>(std::ceil(fe.ascent)) + pad;
@@ -81,7 +90,7 @@ void writeFont(const std::filesystem::path& dir) {
         const int bottom = static_cast<int>(std::ceil(e.y_bearing + e.height)) + pad;
         g.image = Image(right - left, bottom - top);
         auto ctx = g.image.context();
-        useFace(ctx.get(), Face::SansCondensedBold, fontSize);
+        useHandel(ctx.get());
         paintGlyph(ctx.get(), letter, -left, -top);
         g.xoffset = left;
         g.yoffset = base + top;
@@ -107,19 +116,26 @@ void writeFont(const std::filesystem::path& dir) {
     }
     page.writePng(dir / "handel_0.png");
 
-    std::ostringstream out;
-    out << "info face=\"handel\" size=" << static_cast<int>(fontSize)
-        << " bold=1 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=2,2 outline="
-        << static_cast<int>(std::lround(outline)) << "\n";
-    out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << pageSize << " scaleH=" << pageSize
-        << " pages=1 packed=0\n";
-    out << "page id=0 file=\"handel_0.png\"\n";
-    out << "chars count=" << glyphs.size() << "\n";
+    fontdesc::Font desc{.face = "handel",
+                        .size = static_cast<int>(fontSize),
+                        .bold = true,
+                        .smooth = true,
+                        .spacing = 2,
+                        .outline = static_cast<int>(std::lround(outline)),
+                        .lineHeight = lineHeight,
+                        .base = base,
+                        .pageWidth = pageSize,
+                        .pageHeight = pageSize,
+                        .pageFile = "handel_0.png",
+                        .glyphs = {}};
     for (const Glyph& g : glyphs)
-        out << "char id=" << g.id << " x=" << g.x << " y=" << g.y << " width=" << (g.image.empty() ? 0 : g.image.width())
-            << " height=" << (g.image.empty() ? 0 : g.image.height()) << " xoffset=" << g.xoffset
-            << " yoffset=" << g.yoffset << " xadvance=" << g.xadvance << " page=0 chnl=15\n";
-    std::ofstream file(dir / "handel.fnt", std::ios::binary);
-    file << out.str();
-    if (!file.flush()) throw std::runtime_error((dir / "handel.fnt").string() + ": cannot write");
+        desc.glyphs.push_back({.id = g.id,
+                               .x = g.x,
+                               .y = g.y,
+                               .width = g.image.empty() ? 0 : g.image.width(),
+                               .height = g.image.empty() ? 0 : g.image.height(),
+                               .xoffset = g.xoffset,
+                               .yoffset = g.yoffset,
+                               .xadvance = g.xadvance});
+    fontdesc::write(dir / "handel.fnt", desc);
 }

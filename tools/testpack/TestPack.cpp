@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FontDescriptor.hpp"
 #include "OggWriter.hpp"
 #include "PixelFont.hpp"
 #include "platform/TypedText.hpp"
@@ -166,27 +167,28 @@ void font(const fs::path& dir) {
     const std::string_view all = testpack::fontCharacters();
     const int pageH = static_cast<int>((all.size() + columns - 1) / columns) * cellH;
     Canvas page(pageW, pageH);
-    std::string chars;
+    fontdesc::Font desc{.face = "TestPixel",
+                        .size = 32,
+                        .spacing = 1,
+                        .lineHeight = cellH + 2,
+                        .base = testpack::glyphHeight * scale + 2,
+                        .pageWidth = pageW,
+                        .pageHeight = pageH,
+                        .pageFile = "font_0.png",
+                        .glyphs = {}};
     for (std::size_t i = 0; i < all.size(); ++i) {
         const int x = static_cast<int>(i % columns) * cellW, y = static_cast<int>(i / columns) * cellH;
         page.text(x, y, all.substr(i, 1), scale, {255, 255, 255});
-        chars += "char id=" + std::to_string(static_cast<unsigned char>(all[i])) + " x=" + std::to_string(x) +
-                 " y=" + std::to_string(y) + " width=" + std::to_string(testpack::glyphWidth * scale) +
-                 " height=" + std::to_string(testpack::glyphHeight * scale) +
-                 " xoffset=0 yoffset=2 xadvance=" + std::to_string(cellW) + " page=0 chnl=15\n";
+        desc.glyphs.push_back({.id = static_cast<unsigned char>(all[i]),
+                               .x = x,
+                               .y = y,
+                               .width = testpack::glyphWidth * scale,
+                               .height = testpack::glyphHeight * scale,
+                               .yoffset = 2,
+                               .xadvance = cellW});
     }
     page.savePng(dir / "font_0.png");
-    writeText(
-        dir / "font.fnt",
-        "info face=\"TestPixel\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=0 aa=1 "
-        "padding=0,0,0,0 spacing=1,1\n"
-        "common lineHeight=" +
-            std::to_string(cellH + 2) + " base=" + std::to_string(testpack::glyphHeight * scale + 2) +
-            " scaleW=" + std::to_string(pageW) + " scaleH=" + std::to_string(pageH) +
-            " pages=1 packed=0\n"
-            "page id=0 file=\"font_0.png\"\n"
-            "chars count=" +
-            std::to_string(all.size()) + "\n" + chars + "kernings count=0\n");
+    fontdesc::write(dir / "font.fnt", desc);
 }
 
 void writeWav(const fs::path& file, const std::vector<float>& samples, int rate) {

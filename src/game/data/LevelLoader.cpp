@@ -115,6 +115,11 @@ void LevelLoader::checkLayout(const SceneLayout& layout, int levelNumber) {
     const std::string level = "level table, level " + std::to_string(levelNumber);
     const auto& layers = layout.layers;
     if (layers.empty()) throw std::runtime_error(level + ": no layers");
+    std::size_t items = 0;
+    for (const LayoutLayer& layer : layers) items += layer.items.size();
+    if (items > maxItems)
+        throw std::runtime_error(level + ": " + std::to_string(items) + " items, more than the " +
+                                 std::to_string(maxItems) + " a level may hold");
     for (std::size_t i = 0; i < layers.size(); ++i)
         for (std::size_t k = 0; k < layers[i].items.size(); ++k)
             checkItem(layers[i].items[k],

@@ -34,11 +34,15 @@ public:
     /// damaged table throws std::runtime_error naming the level, layer and item.
     static void loadLevelTable();
     /// Checks what a load relies on: every item has a kind and scales, solid items have
-    /// catalogue shapes, trampolines their powers, round graphics equal positive scales.
-    /// Throws std::runtime_error naming the level, layer and item.
+    /// catalogue shapes, trampolines their powers, round graphics equal positive scales, and a
+    /// level holds at most `maxItems` items. Throws std::runtime_error naming the level, layer
+    /// and item.
     static void checkLevelTable(const std::vector<SceneLayout>& table);
     /// The same checks for one level's layout.
     static void checkLayout(const SceneLayout& layout, int levelNumber);
+    /// Items a level may hold: the built-in levels hold up to 91; a level of many more bodies
+    /// piled on each other takes the physics engine minutes per second of play.
+    static constexpr std::size_t maxItems = 256;
     /// The level numbers the table holds, as ranges ("1 to 3, 26 to 26").
     static std::string heldLevels();
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/Services.hpp"
+
 namespace {
 
 using plat::Json;
@@ -25,10 +27,26 @@ double number(const Json& value, const char* key, const std::string& where) {
     return d;
 }
 
-std::optional<double> optionalNumber(const Json& object, const char* key, const std::string& where) {
+// A number for a message: short, in exponent form when that is shorter.
+std::string shown(double d) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return std::string(buffer, result.ptr);
+}
+
+// A number whose magnitude lies in [lo, hi].
+double bounded(const Json& value, const char* key, double lo, double hi, const std::string& where) {
+    const double d = number(value, key, where);
+    if (!(std::abs(d) >= lo && std::abs(d) <= hi))
+        fail(where, std::string("member \"") + key + "\" is " + shown(d) + ", outside " +
+                        (lo > 0 ? "+-" + shown(lo) + " to " : "") + "+-" + shown(hi));
+    return d;
+}
+
+std::optional<double> optionalScale(const Json& object, const char* key, const std::string& where) {
     auto it = object.find(key);
     if (it == object.end()) return std::nullopt;
-    return number(*it, key, where);
+    return bounded(*it, key, SceneLimits::minScale, SceneLimits::maxScale, where);
 }
 
 std::optional<std::string> optionalPower(const Json& object, const char* key, const std::string& where) {
@@ -36,6 +54,10 @@ std::optional<std::string> optionalPower(const Json& object, const char* key, co
     if (it == object.end()) return std::nullopt;
     if (!it->is_string() || !parsePower(it->get<std::string>()))
         fail(where, std::string("member \"") + key + "\" must be a decimal number written as text");
+    if (std::abs(*parsePower(it->get<std::string>())) > SceneLimits::maxPower)
+        fail(where, std::string("member \"") + key + "\" is " +
+                        plat::quoteForMessage(it->get<std::string>()) + ", outside +-" +
+                        formatNumber(SceneLimits::maxPower));
     return it->get<std::string>();
 }
 
@@ -46,18 +68,16 @@ LayoutItem readItem(const Json& json, const std::string& where) {
     if (!name.is_string() || name.get<std::string>().empty())
         fail(where, "member \"name\" must be a non-empty text");
     item.name = name.get<std::string>();
-    const std::string at = where + " (\"" + item.name + "\")";
-    item.scaleY = optionalNumber(json, "scaleY", at);
-    item.scaleX = optionalNumber(json, "scaleX", at);
+    const std::string at = where + " (" + plat::quoteForMessage(item.name) + ")";
+    item.scaleY = optionalScale(json, "scaleY", at);
+    item.scaleX = optionalScale(json, "scaleX", at);
     if (item.scaleX.has_value() != item.scaleY.has_value())
         fail(at, "\"scaleX\" and \"scaleY\" come together");
-    if ((item.scaleX && *item.scaleX == 0) || (item.scaleY && *item.scaleY == 0))
-        fail(at, "a scale must not be 0");
-    item.rotation = number(member(json, "rotation", at), "rotation", at);
+    item.rotation = bounded(member(json, "rotation", at), "rotation", 0, SceneLimits::maxRotation, at);
     item.powerY = optionalPower(json, "powerY", at);
     item.powerX = optionalPower(json, "powerX", at);
-    item.y = number(member(json, "y", at), "y", at);
-    item.x = number(member(json, "x", at), "x", at);
+    item.y = bounded(member(json, "y", at), "y", 0, SceneLimits::maxPosition, at);
+    item.x = bounded(member(json, "x", at), "x", 0, SceneLimits::maxPosition, at);
     if (auto it = json.find("type"); it != json.end()) {
         const std::optional<ObjectType> type =
             it->is_string() ? objectTypeFromName(it->get<std::string>()) : std::nullopt;

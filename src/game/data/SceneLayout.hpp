@@ -33,8 +33,18 @@ struct SceneLayout {
     std::vector<LayoutLayer> layers;
 };
 
+/// What a reader accepts; anything else would reach the physics engine as a degenerate body.
+struct SceneLimits {
+    static constexpr double maxPosition = 10000;  // |x| and |y|, design units
+    static constexpr double minScale = 0.01;      // |scaleX| and |scaleY|
+    static constexpr double maxScale = 100;
+    static constexpr double maxRotation = 3600;  // |rotation|, degrees: ten turns
+    static constexpr double maxPower = 10000;    // |launch power|, design units per second
+};
+
 /// Reads one layout; `where` names it in errors ("level table, level 3"). Every member
-/// is checked: a missing or mistyped one throws std::runtime_error saying which.
+/// is checked: a missing or mistyped one, or a number outside `SceneLimits`, throws
+/// std::runtime_error saying which.
 SceneLayout readSceneLayout(const plat::Json& json, std::string_view where);
 
 /// Reads an array of layouts, such as the level table, named `source` in errors.

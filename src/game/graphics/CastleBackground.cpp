@@ -17,6 +17,10 @@ namespace {
 constexpr int panelWidth = 200;
 constexpr int jointOverlap = 1;  // design units a panel reaches under the next one
 constexpr int tileSize = 100;
+// The first panel's place at rest: -50 after a fit or a scroll in; a scroll left turns the ring
+// whenever it passes below restLeft, so that it ends from restLeft to restRight.
+constexpr double restRight = -50;
+constexpr double restLeft = restRight - panelWidth;
 
 double draw() {
     return Main::random ? Main::random->next() : 0;
@@ -67,21 +71,28 @@ void CastleBackground::resize(double width, double height, bool force) {
             repaintPending_ = true;
         }
     }
-    const std::size_t n = static_cast<std::size_t>((wallWidth + panelWidth - 1) / panelWidth) + 1;
+    const std::size_t n = panelCount(wallWidth);
     while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(draw() * 3))));
     while (walls.size() > n) {
-        // An extra panel made by a repaint mid-scroll may have turned into a wall without a node.
         if (walls.back().node) walls.back().node->dispose();
         walls.pop_back();
     }
-    offset = -50;
     const double scaleY = stretch();
-    for (std::size_t i = 0; i < walls.size(); ++i) {
-        walls[i].sprite->setXY(offset + panelWidth * double(i), 0);
-        walls[i].sprite->scaleY.set(scaleY);
-        attach(walls[i]);
+    for (Panel& panel : walls) panel.sprite->scaleY.set(scaleY);
+    if (scroll_ == Scroll::None) {
+        offset = restRight;
+        layFrom(offset);
+    } else {
+        // Mid-pan the strip stays where the scroll has it; jumping back to -50 could open a gap.
+        scrollTo(scrolledTo_);
     }
+    restack();
     column.setSize(wallHeight);
+}
+
+std::size_t CastleBackground::panelCount(std::int32_t wallWidth) {
+    const std::int32_t reach = std::max(wallWidth, 0) - static_cast<std::int32_t>(restLeft);
+    return std::max<std::size_t>(static_cast<std::size_t>((reach + panelWidth - 1) / panelWidth), 2);
 }
 
 void CastleBackground::regenerate() {
@@ -152,20 +163,35 @@ void CastleBackground::attachColumn() {
     column.sprite->x.set(walls.front().sprite->x.get());
 }
 
+// The wall panels in strip order, then the extra panels while they continue the strip, then the
+// column while it stands in front.
+void CastleBackground::restack() {
+    const bool columnShown = column.entity->parent() != nullptr;
+    for (Panel& panel : walls) attach(panel);
+    if (scroll_ == Scroll::Left)
+        for (Panel& panel : extraWalls) attach(panel);
+    if (columnShown) containerEntity->addChild(column.entity);
+}
+
 void CastleBackground::prepareScrollIn(double travel, double) {
-    offset = -50;
+    scroll_ = Scroll::In;
+    scrolledTo_ = travel;
+    offset = restRight;
     wallsMoved = 0;
-    for (std::size_t i = 0; i < walls.size(); ++i)
-        walls[i].sprite->x.set(travel - 50 + panelWidth * double(i));
+    layFrom(offset + travel);
     attachColumn();
 }
 
 void CastleBackground::prepareScrollOut() {
+    scroll_ = Scroll::Out;
+    scrolledTo_ = 0;
     wallsMoved = 0;
     attachColumn();
 }
 
 void CastleBackground::prepareScrollLeft() {
+    scroll_ = Scroll::Left;
+    scrolledTo_ = 0;
     wallsMoved = 0;
     for (std::size_t j = 0; j < extraWalls.size(); ++j) {
         extraWalls[j].sprite->setXY(offset + panelWidth * double(walls.size() + j), 0);
@@ -174,14 +200,18 @@ void CastleBackground::prepareScrollLeft() {
 }
 
 void CastleBackground::scrollTo(double x) {
+    scrolledTo_ = x;
     double b = offset + x + panelWidth * double(wallsMoved);
-    if (b < -250 && !extraWalls.empty()) {
-        ++wallsMoved;
-        b += panelWidth;
-        extraWalls.push_back(std::move(walls.front()));
-        walls.erase(walls.begin());
-        walls.push_back(std::move(extraWalls.front()));
-        extraWalls.erase(extraWalls.begin());
+    if (scroll_ == Scroll::Left && !extraWalls.empty()) {
+        // However far the strip went since the last call, the ring follows all the way.
+        while (b < restLeft) {
+            ++wallsMoved;
+            b += panelWidth;
+            extraWalls.push_back(std::move(walls.front()));
+            walls.erase(walls.begin());
+            walls.push_back(std::move(extraWalls.front()));
+            extraWalls.erase(extraWalls.begin());
+        }
     }
     layFrom(b);
     column.sprite->x.set(walls.front().sprite->x.get());
@@ -199,6 +229,8 @@ void CastleBackground::layFrom(double x) {
 }
 
 void CastleBackground::finishedScroll() {
+    scroll_ = Scroll::None;
+    scrolledTo_ = 0;
     offset = walls.front().sprite->x.get();
     for (Panel& panel : extraWalls)
         if (panel.node && panel.node->parent() != nullptr) panel.node->detach();

@@ -36,8 +36,12 @@ public:
     /// Listener of the screen's refit.
     void setToFit();
     /// Visible width and height in design units; repaints when the height changes or `force` is
-    /// set, then lays the wall panels again.
+    /// set, then lays the wall panels again: from -50 at rest, where the scroll has them during
+    /// one.
     void resize(double width, double height, bool force = false);
+    /// Wall panels for a strip `wallWidth` wide: enough to cover it from any resting place a
+    /// scroll left can leave, -250 to -50.
+    static std::size_t panelCount(std::int32_t wallWidth);
     /// Paints three new wall pictures and renews every panel.
     void regenerate();
     /// Paints one wall picture of the current height and returns its 200-wide view.
@@ -49,8 +53,8 @@ public:
     void prepareScrollOut();
     /// Before a pan from one castle scene to the next: the extra panels continue the strip.
     void prepareScrollLeft();
-    /// The strip's displacement from its resting place, design units; turns the ring of panels
-    /// by at most one panel per call.
+    /// The strip's displacement from its resting place, design units. In a scroll left it turns
+    /// the ring of panels so that the first one lies from -250 to -50.
     void scrollTo(double x);
     /// After the pan: the strip rests where it is.
     void finishedScroll();
@@ -74,11 +78,17 @@ public:
     std::int32_t wallsMoved = 0;    // panels moved from the left end to the right since the prepare
 
 private:
+    enum class Scroll { None, In, Out, Left };
+
     Panel makePanel(std::size_t picture) const;
     void attach(Panel& panel);
     void layFrom(double x);
     void attachColumn();
+    void restack();
     double stretch() const;
+
+    Scroll scroll_ = Scroll::None;
+    double scrolledTo_ = 0;  // the displacement of the scroll under way
 
     bool repaintPending_ = false;  // a repaint asked for while the GPU was away
     plat::ScopedConnection resized_;

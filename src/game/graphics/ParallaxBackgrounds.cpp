@@ -121,5 +121,5 @@ void ParallaxBackgrounds::setVisibleGroups() {
 }
 
 void ParallaxBackgrounds::handleResized() {
-    container->y.set(std::max(-Utils::topY - 50, 0.0));
+    container->y.set(Utils::tallScreenShift());
 }

@@ -8,7 +8,6 @@
 #include "SoundManager.hpp"
 #include "Utils.hpp"
 #include "core/Game.hpp"
-#include "core/process/DisplayProcess.hpp"
 #include "data/LevelLoader.hpp"
 #include "data/MyLibrary.hpp"
 #include "menu/GUI.hpp"
@@ -30,7 +29,7 @@ std::shared_ptr<plat::Node> nodeWith(const std::shared_ptr<plat::Sprite>& sprite
 }
 
 std::shared_ptr<const plat::BitmapFont> loadFont(const std::string& name) {
-    return plat::BitmapFont::parse(name, Main::pack->data(name + ".fnt"), [](const std::string& file) {
+    return plat::BitmapFont::parse(name + ".fnt", Main::pack->data(name + ".fnt"), [](const std::string& file) {
         const auto dot = file.rfind('.');
         return Main::pack->texture(dot == std::string::npos ? file : file.substr(0, dot));
     });
@@ -73,11 +72,6 @@ void fadeButtonOut(plat::Sprite& button) {
     button.alpha.animateTo(0, 0.5, plat::ease::quadIn);
     button.scaleX.animateTo(0, 0.65, plat::ease::backIn);
     button.scaleY.animateTo(0, 0.65, plat::ease::backIn);
-}
-
-// How far the current level scene is drawn below the design area on tall screens.
-double levelShift() {
-    return -DisplayProcess::yOffset;
 }
 
 }  // namespace
@@ -125,6 +119,15 @@ HUD::~HUD() {
 void HUD::resized() {
     selectionButton->setXY(Utils::rightX - 30, Utils::topY + 30);
     restartButton->setXY(Utils::rightX - 30, Utils::topY + 90);
+    placeOverLevel();
+}
+
+// On a tall screen the level is drawn lower; the hand points at its item and the text names its
+// ground wherever the level is.
+void HUD::placeOverLevel() {
+    const double shift = Utils::tallScreenShift();
+    if (tutorialHand) tutorialHand->setXY(handX_, handY_ + shift);  // both made after the first fit
+    if (tutorialText) tutorialText->setXY(textX_, textY_ + shift);
 }
 
 void HUD::fadeIn() {
@@ -146,7 +149,9 @@ void HUD::fadeIn() {
     tutorialText->alpha.animateTo(1, 0.5);
     entity->addChild(textNode_);
     tutorialText->setText(entry["text"].get<std::string>());
-    tutorialText->setXY(entry["posX"].get<double>(), entry["posY"].get<double>() + levelShift());
+    textX_ = entry["posX"].get<double>();
+    textY_ = entry["posY"].get<double>();
+    placeOverLevel();
     tutorialText->setScale(entry.contains("scale") ? entry["scale"].get<double>() : 1.0);
     const plat::Json* align = entry.contains("align") ? &entry["align"] : nullptr;
     tutorialText->setAlign(align != nullptr && align->is_string()
@@ -166,7 +171,9 @@ void HUD::showTutorialHand(double x, double y) {
     SoundManager::play("sound/SFX/ZUB2 - White Hand Appears");
     tutorialHandShown = true;
     tutorialHand->setPosition(0);
-    tutorialHand->setXY(x + 32, y + 22 + levelShift());
+    handX_ = x + 32;
+    handY_ = y + 22;
+    placeOverLevel();
     entity->addChild(handNode_);
     for (plat::AnimatedNumber* scale : {&tutorialHand->scaleX, &tutorialHand->scaleY}) {
         scale->set(0);

@@ -36,7 +36,8 @@ public:
     void hideTutorialHand();
     /// Fades the text away if it is shown.
     void hideTutorialText();
-    /// Puts the buttons in the top right corner of the visible bounds.
+    /// Puts the buttons in the top right corner of the visible bounds; the hand and the text
+    /// follow the level's tall-screen shift.
     void resized();
 
     std::shared_ptr<plat::Node> entity;
@@ -50,6 +51,11 @@ public:
     plat::Json tutorialTexts;  // "lev" + level number -> entry
 
 private:
+    /// The hand and the text at their places over the level as it is shifted now.
+    void placeOverLevel();
+
+    double handX_ = 0, handY_ = 0;  // the hand's place in the level's design units
+    double textX_ = 0, textY_ = 0;  // the text's origin, from its entry
     std::shared_ptr<plat::Node> handNode_;
     std::shared_ptr<plat::Node> textNode_;
     std::uint64_t textShowings_ = 0;  // a fade-out detaches only the showing it faded

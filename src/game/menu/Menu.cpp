@@ -159,16 +159,30 @@ void Menu::introStart() {
             plat::tweenTo(plat::ref(moreGames, moreGames->x), Utils::rightX - 45, 0.7 + 0.6 * r3,
                           plat::ease::backOut),
             swooshAfter(0.15 + 0.6 * r1), swooshAfter(0.15 + 0.6 * r2), swooshAfter(0.15 + 0.6 * r3)),
-        plat::call([settings, play, moreGames] {
-            for (const auto& button : {settings, play, moreGames}) {
-                button->pixelSnapping = true;
-                button->pointerEnabled = true;
-            }
-        }),
-        plat::call([this] {
-            resized_ = Utils::resized.connect([this] { positionContainers(true); });
-            positionContainers(true);
+        plat::call([this, settings, play, moreGames] {
+            settle({settings, play, moreGames});
         })));
+}
+
+void Menu::settle(const Sprites& buttons) {
+    for (const auto& button : buttons) {
+        button->pixelSnapping = true;
+        button->pointerEnabled = true;
+    }
+    resized_ = Utils::resized.connect([this] { positionContainers(true); });
+    positionContainers(true);
+}
+
+void Menu::showLevelSelectNow(int level) {
+    introTimer_.cancel();
+    removeExtras();
+    for (const auto& container : {leftContainer, centerContainer, rightContainer, topContainer})
+        for (const auto& child : container->children())
+            if (plat::Sprite* sprite = child->sprite()) sprite->pixelSnapping = true;
+    settle({itemPtr("SettingsButton"), moreGamesButton->spritePtr()});
+    displayEntity->addChild(selectionContainer);
+    levelSelect->animateIn(true);
+    levelSelect->setPageToShowLevel(level);
 }
 
 void Menu::animateGroup(plat::Sprite& sprite, double dx, double dy, double seconds) {

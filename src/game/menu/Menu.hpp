@@ -38,6 +38,9 @@ public:
     void setPageToShowLevel(int level);
     /// Play: level 1 at once on a first run, else the level select.
     void playClicked();
+    /// Instead of the intro: the menu at rest with the level select open on the page of
+    /// `level`, as a player who chose that level finds it.
+    void showLevelSelectNow(int level);
     /// Disposes the title and Play.
     void removeExtras();
     /// Lays the screen out against the visible bounds; `resized` also re-places the resting
@@ -81,6 +84,8 @@ private:
     /// The cover shrinks away for a setting on and grows to 1 for a setting off.
     void showSetting(plat::Sprite& cover, bool on);
     void introStart();
+    /// The resting buttons take presses, and the screen follows every refit from now on.
+    void settle(const Sprites& buttons);
     /// After the first Play: the level select at once, behind the pan into level 1.
     void readyLevelSelectBehindPan();
 

@@ -493,6 +493,19 @@ TEST_F(LevelLoaderTest, BrokenTablesAreRefusedWithTheirPlace) {
         }
     }
     EXPECT_THROW(LevelLoader::checkLevelTable({SceneLayout{}}), std::runtime_error);
+    // A level of hundreds of bodies is refused before it is built: piled up, they would take
+    // the physics engine minutes per second of play.
+    SceneLayout crowded{{{0, 1, {}}, {1, 1, {}}}};
+    crowded.layers[0].items.assign(LevelLoader::maxItems / 2, item(ObjectType::Background, "House", 0, 0));
+    crowded.layers[1].items.assign(LevelLoader::maxItems / 2, item(ObjectType::Removable, "Box", 0, 0));
+    EXPECT_NO_THROW(LevelLoader::checkLayout(crowded, 7));
+    crowded.layers[1].items.push_back(item(ObjectType::Removable, "Box", 0, 0));
+    try {
+        LevelLoader::checkLayout(crowded, 7);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "level table, level 7: 257 items, more than the 256 a level may hold");
+    }
     std::vector<SceneLayout> written;  // the built-in levels that have a file
     std::copy_if(savedLevels.begin(), savedLevels.end(), std::back_inserter(written),
                  [](const SceneLayout& l) { return !l.layers.empty(); });

@@ -103,7 +103,7 @@ TEST(SceneLayout, BadLayoutsNameTheFileThePlaceAndTheFault) {
     struct Case {
         const char* what;
         const char* text;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"not JSON", "[{", "test.json"},
@@ -123,7 +123,32 @@ TEST(SceneLayout, BadLayoutsNameTheFileThePlaceAndTheFault) {
          "\"scaleX\" and \"scaleY\" come together"},
         {"zero scale", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
              {"scaleY": 0, "scaleX": 1, "rotation": 0, "y": 5, "x": 1, "name": "Box"}]}]}])",
-         "a scale must not be 0"},
+         "layer 0, item 1 (\"Box\"): member \"scaleY\" is 0, outside +-0.01 to +-100"},
+        // Numbers the physics engine cannot take are refused by name.
+        {"far position", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"rotation": 0, "y": 5, "x": 1e308, "name": "Box"}]}]}])",
+         "layer 0, item 1 (\"Box\"): member \"x\" is 1e+308, outside +-10000"},
+        {"position just past the edge", R"([{"layers": [{"index": 0, "parallax": 1, "items": []},
+             {"index": 1, "parallax": 1, "items": [{"rotation": 0, "y": -10000.5, "x": 0, "name": "Box"}]}]}])",
+         "layer 1, item 1 (\"Box\"): member \"y\" is -10000.5, outside +-10000"},
+        {"huge angle", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"rotation": 1e308, "y": 5, "x": 1, "name": "Box"}]}]}])",
+         "member \"rotation\" is 1e+308, outside +-3600"},
+        {"infinite number", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"rotation": 0, "y": 1e999, "x": 1, "name": "Box"}]}]}])",
+         "test.json: malformed JSON: number overflow parsing '1e999'"},
+        {"huge scale", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"scaleY": 1, "scaleX": -1e38, "rotation": 0, "y": 5, "x": 1, "name": "Box"}]}]}])",
+         "member \"scaleX\" is -1e+38, outside +-0.01 to +-100"},
+        {"tiny scale", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"scaleY": 0.001, "scaleX": 1, "rotation": 0, "y": 5, "x": 1, "name": "Box"}]}]}])",
+         "member \"scaleY\" is 0.001, outside +-0.01 to +-100"},
+        {"huge power", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"rotation": 0, "powerY": "99999999", "y": 5, "x": 1, "name": "Trampoline"}]}]}])",
+         "member \"powerY\" is \"99999999\", outside +-10000"},
+        {"name with control bytes", R"([{"layers": [{"index": 0, "parallax": 1, "items": [
+             {"rotation": 0, "y": 5, "x": 1e9, "name": "Box\u001b[2J"}]}]}])",
+         "item 1 (\"Box\\x1B[2J\")"},
         {"negative index", R"([{"layers": [{"index": -1, "parallax": 1, "items": []}]}])",
          "member \"index\" must be a whole number"},
         {"no name",
@@ -133,6 +158,6 @@ TEST(SceneLayout, BadLayoutsNameTheFileThePlaceAndTheFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string error = errorOf(c.text);
-        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error << "\n" << c.message;
     }
 }

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "Main.hpp"
 #include "Utils.hpp"
+#include "VisibleBounds.hpp"
 #include "core/Game.hpp"
 #include "data/MyLibrary.hpp"
+#include "platform/Animated.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Texture.hpp"
 #include "platform/headless/CpuTexture.hpp"
@@ -65,16 +70,6 @@ protected:
         Main::engine = nullptr;
         Main::random = nullptr;
     }
-    static void setBounds(double left, double right, double top, double bottom) {
-        Utils::leftX = left;
-        Utils::rightX = right;
-        Utils::topY = top;
-        Utils::bottomY = bottom;
-    }
-    static void refit(double left, double right, double top, double bottom) {
-        setBounds(left, right, top, bottom);
-        Utils::resized.emit();
-    }
     CastleBackground& make() {
         castle = std::make_unique<CastleBackground>();
         return *castle;
@@ -97,6 +92,38 @@ protected:
         return out;
     }
     static bool attached(const CastleBackground::Panel& p) { return p.node && p.node->parent() != nullptr; }
+
+    // The first column of the visible area, in strip coordinates, that no attached panel covers.
+    std::optional<double> firstGap() const {
+        const CastleBackground& c = *castle;
+        std::vector<std::pair<double, double>> spans;
+        for (const auto* list : {&c.walls, &c.extraWalls})
+            for (const auto& p : *list)
+                if (attached(p) && p.node->parent() == c.containerEntity.get())
+                    spans.emplace_back(p.sprite->x.get(), p.sprite->x.get() + 200 * p.sprite->scaleX.get());
+        std::sort(spans.begin(), spans.end());
+        double covered = Utils::leftX - c.container->x.get();
+        const double right = Utils::rightX - c.container->x.get();
+        for (const auto& [from, to] : spans) {
+            if (from > covered) break;
+            covered = std::max(covered, to);
+        }
+        if (covered < right) return covered;
+        return std::nullopt;
+    }
+    // A forward pan of `travel` units at 60 frames a second, as the camera pan drives it; `midway`
+    // runs halfway through.
+    void scrollLeft(double travel, const std::function<void()>& midway = {}) {
+        CastleBackground& c = *castle;
+        c.prepareScrollLeft();
+        const double seconds = travel / 400;
+        const int frames = static_cast<int>(std::ceil(seconds * 60));
+        for (int f = 1; f <= frames; ++f) {
+            if (f == frames / 2 && midway) midway();
+            c.scrollTo(-travel * plat::ease::quadInOut(std::min(f / 60.0 / seconds, 1.0)));
+        }
+        c.finishedScroll();
+    }
 
     plat::headless::Harness harness;
     MyLibrary library;
@@ -213,7 +240,9 @@ TEST_F(CastleBackgroundTest, WallPicturesAreLaidLikeBricksFromTheTwoTiles) {
 }
 
 TEST_F(CastleBackgroundTest, TheNumberOfPanelsFollowsTheWidth) {
-    const std::pair<double, std::size_t> cases[] = {{598, 4}, {600, 5}, {798, 5}, {799, 6}, {0.5, 2}};
+    // Enough to reach the right edge from 250 units left of the strip, where a scroll left may
+    // leave the first panel.
+    const std::pair<double, std::size_t> cases[] = {{598, 5}, {748, 5}, {749, 6}, {0.5, 2}};
     for (const auto& [width, count] : cases) {
         setBounds(300 - width / 2, 300 + width / 2, 0, 400);
         CastleBackground& c = make();
@@ -354,20 +383,17 @@ TEST_F(CastleBackgroundTest, ScrollingLeftTurnsTheRingOfPanelsOnePanelAtATime) {
     for (const auto& p : c.walls) EXPECT_TRUE(attached(p));
 }
 
-TEST_F(CastleBackgroundTest, ABigJumpMovesOnePanelPerCall) {
+TEST_F(CastleBackgroundTest, ABigJumpTurnsTheRingAllTheWay) {
     CastleBackground& c = make();
     c.prepareScrollLeft();
-    c.scrollTo(-700);  // b = -750: one move, laid from -550
-    EXPECT_EQ(c.wallsMoved, 1);
-    EXPECT_EQ(c.walls[0].sprite->x.get(), -550);
-    c.scrollTo(-700);
-    EXPECT_EQ(c.wallsMoved, 2);
-    EXPECT_EQ(c.walls[0].sprite->x.get(), -350);
-    c.scrollTo(-700);
+    c.scrollTo(-700);  // b = -750: three moves, laid from -150
     EXPECT_EQ(c.wallsMoved, 3);
+    EXPECT_EQ(c.walls[0].sprite->x.get(), -150);
     c.scrollTo(-700);
     EXPECT_EQ(c.wallsMoved, 3);
     EXPECT_EQ(c.walls[0].sprite->x.get(), -150);
+    c.finishedScroll();
+    EXPECT_EQ(firstGap(), std::nullopt);
 }
 
 TEST_F(CastleBackgroundTest, ScrollingOutMovesNoPanelAndTheColumnRidesOnTheFirst) {
@@ -389,36 +415,89 @@ TEST_F(CastleBackgroundTest, ScrollingOutMovesNoPanelAndTheColumnRidesOnTheFirst
     EXPECT_EQ(c.offset, -50);
 }
 
-TEST_F(CastleBackgroundTest, ARepaintDuringAScrollLeftLeavesTheNewExtraPanelsDetached) {
-    CastleBackground& c = make();
-    c.prepareScrollLeft();
-    c.scrollTo(-300);
-    const auto oldExtras = c.extraWalls;
-    c.resize(600, 400, true);
-    for (const auto& p : oldExtras) EXPECT_TRUE(p.node->disposed());
-    ASSERT_EQ(c.extraWalls.size(), 2u);
-    EXPECT_EQ(c.extraWalls[0].node, nullptr);
-    EXPECT_EQ(c.containerEntity->children().size(), 5u);
-    c.scrollTo(-310);  // goes on from what the repaint left: a strip of the wall panels
-    EXPECT_EQ(c.containerEntity->children().size(), 5u);
-    c.finishedScroll();
-    EXPECT_EQ(c.walls.size(), 5u);
+TEST_F(CastleBackgroundTest, ARefitDuringAScrollLeftKeepsTheStripWholeWhereItIs) {
+    struct Case {
+        const char* what;
+        double left, right, top, bottom;
+    };
+    const Case cases[] = {{"taller: repainted", 0, 600, -30, 430},
+                          {"wider", -150, 750, 0, 400},
+                          {"narrower and taller", 50, 550, -60, 460}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        setBounds(-100, 700, 0, 400);
+        CastleBackground& c = make();
+        c.prepareScrollLeft();
+        c.scrollTo(-330);
+        const double first = c.walls[0].sprite->x.get();
+        const auto oldExtras = c.extraWalls;
+        refit(k.left, k.right, k.top, k.bottom);
+        // The strip goes on from where the scroll had it, the extra panels continuing it.
+        EXPECT_EQ(c.walls[0].sprite->x.get(), first);
+        for (const auto& p : c.extraWalls) EXPECT_TRUE(attached(p));
+        EXPECT_EQ(c.containerEntity->children().size(), c.walls.size() + 2);
+        EXPECT_EQ(firstGap(), std::nullopt);
+        for (double x = -340; x >= -1000; x -= 10) c.scrollTo(x);
+        c.finishedScroll();
+        for (const auto& p : c.walls) EXPECT_TRUE(attached(p));
+        EXPECT_EQ(firstGap(), std::nullopt) << "at rest";
+        EXPECT_EQ(c.containerEntity->children().size(), c.walls.size());
+    }
 }
 
-TEST_F(CastleBackgroundTest, ANarrowerRefitAfterARepaintMidScrollDropsAPanelThatNeverHadANode) {
-    setBounds(0, 866.7, 0, 400);
+TEST_F(CastleBackgroundTest, ARefitDuringAScrollInKeepsTheColumnInFront) {
     CastleBackground& c = make();
-    ASSERT_EQ(c.walls.size(), 6u);
-    c.prepareScrollLeft();
-    c.scrollTo(-300);
-    c.resize(866.7, 400, true);  // the new extra panels have no nodes
-    c.scrollTo(-500);            // and the ring turns one of them into the last wall panel
-    ASSERT_EQ(c.walls.back().node, nullptr);
+    c.prepareScrollIn(900, 0);
+    c.scrollTo(400);
+    refit(-100, 700, -30, 430);
+    EXPECT_EQ(c.containerEntity->children().back(), c.column.entity);
+    EXPECT_EQ(c.walls[0].sprite->x.get(), 350);
+    EXPECT_EQ(c.column.sprite->x.get(), 350);
+    c.scrollTo(0);
     c.finishedScroll();
-    refit(0, 600, 0, 400);
-    ASSERT_EQ(c.walls.size(), 5u);
-    for (const auto& p : c.walls) EXPECT_TRUE(attached(p));
-    EXPECT_EQ(xs(c.walls), (std::vector<double>{-50, 150, 350, 550, 750}));
+    EXPECT_EQ(c.offset, -50);
+    EXPECT_EQ(firstGap(), std::nullopt);
+}
+
+// After any number of restarts inside the castle, at any width, with or without a refit during
+// the pan, every column of the visible area is wall.
+TEST_F(CastleBackgroundTest, AtRestTheWallCoversTheViewAfterEveryScrollLeft) {
+    struct Shape {
+        int w, h;
+    };
+    std::vector<Shape> shapes;
+    for (int w = 600; w <= 1400; w += 10) shapes.push_back({w, 400});
+    const Shape phones[] = {{960, 640}, {1024, 768}, {1280, 720}, {2340, 1080}, {1080, 2340}};
+    shapes.insert(shapes.end(), std::begin(phones), std::end(phones));
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        Utils::setOptimalScale(s.w, s.h);
+        CastleBackground& c = make();
+        c.prepareScrollIn(Utils::rightX - Utils::leftX + 400, Utils::leftX);
+        c.scrollTo(0);
+        c.finishedScroll();
+        ASSERT_EQ(firstGap(), std::nullopt);
+        const double width = Utils::rightX - Utils::leftX;
+        for (int restart = 1; restart <= 6; ++restart) {
+            scrollLeft(width + 260 + 61 * restart);
+            ASSERT_EQ(firstGap(), std::nullopt)
+                << "after restart " << restart << ", first panel at " << c.walls[0].sprite->x.get();
+        }
+    }
+    // A refit from each shape to each other during the pan.
+    for (const Shape& from : phones)
+        for (const Shape& to : phones) {
+            SCOPED_TRACE(std::to_string(from.w) + "x" + std::to_string(from.h) + " to " +
+                         std::to_string(to.w) + "x" + std::to_string(to.h));
+            Utils::setOptimalScale(from.w, from.h);
+            make();
+            for (int restart = 1; restart <= 3; ++restart) {
+                Utils::setOptimalScale(from.w, from.h);
+                scrollLeft(Utils::rightX - Utils::leftX + 300 + 77 * restart,
+                           [&] { Utils::setOptimalScale(to.w, to.h); });
+                ASSERT_EQ(firstGap(), std::nullopt) << "after restart " << restart;
+            }
+        }
 }
 
 TEST_F(CastleBackgroundTest, AVeryTallViewStretchesPicturesOfTheLargestPaintedHeight) {

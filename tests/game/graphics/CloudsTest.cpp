@@ -9,6 +9,7 @@
 #include "GameFixture.hpp"
 #include "Main.hpp"
 #include "Utils.hpp"
+#include "VisibleBounds.hpp"
 #include "core/Game.hpp"
 #include "data/MyLibrary.hpp"
 #include "menu/Scene.hpp"
@@ -46,16 +47,6 @@ protected:
         Game::library = nullptr;
         Main::random = nullptr;
         Scene::transitionManager = nullptr;
-    }
-    static void setBounds(double left, double right, double top, double bottom) {
-        Utils::leftX = left;
-        Utils::rightX = right;
-        Utils::topY = top;
-        Utils::bottomY = bottom;
-    }
-    static void refit(double left, double right, double top, double bottom) {
-        setBounds(left, right, top, bottom);
-        Utils::resized.emit();
     }
     Clouds& clouds() { return *Clouds::instance; }
     Cloud& cloud(std::size_t i) { return clouds().clouds.at(i); }

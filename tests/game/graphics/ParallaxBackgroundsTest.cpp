@@ -7,7 +7,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "LayoutItems.hpp"
 #include "Utils.hpp"
+#include "VisibleBounds.hpp"
 #include "data/MyLibrary.hpp"
 #include "graphics/ParallaxLayout.hpp"
 #include "platform/Sprite.hpp"
@@ -24,14 +26,7 @@ SceneLayout layoutOf(std::vector<std::vector<LayoutItem>> layers) {
 }
 
 LayoutItem at(double x, double y = 100, std::string name = "Bush") {
-    LayoutItem item;
-    item.scaleY = 1;
-    item.scaleX = 1;
-    item.y = y;
-    item.x = x;
-    item.type = ObjectType::Background;
-    item.name = std::move(name);
-    return item;
+    return item(ObjectType::Background, std::move(name), x, y);
 }
 
 class ParallaxBackgroundsTest : public ::testing::Test {
@@ -60,12 +55,6 @@ protected:
         auto backdrop = ParallaxBackgrounds::create(std::move(layout), std::move(library));
         made.push_back(backdrop->entity);
         return backdrop;
-    }
-    static void setBounds(double left, double right, double top, double bottom) {
-        Utils::leftX = left;
-        Utils::rightX = right;
-        Utils::topY = top;
-        Utils::bottomY = bottom;
     }
     static std::vector<bool> shown(const Layer& layer) {
         std::vector<bool> out;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutItems.hpp"
 #include "MenuFixture.hpp"
 #include "data/LevelLoader.hpp"
 #include "graphics/CastleBackground.hpp"
@@ -23,14 +24,7 @@ namespace {
 using fixture::MenuHarness;
 
 LayoutItem placed(const std::string& name, ObjectType type, double x, double y) {
-    LayoutItem item;
-    item.scaleY = 1;
-    item.scaleX = 1;
-    item.x = x;
-    item.y = y;
-    item.type = type;
-    item.name = name;
-    return item;
+    return item(type, name, x, y);
 }
 
 /// A small castle room: torches on the wall, a floor of castle blocks, a guard and three keys.

@@ -9,6 +9,7 @@
 #include "Main.hpp"
 #include "Utils.hpp"
 #include "core/Game.hpp"
+#include "core/components/DisplayComponent.hpp"
 #include "data/LevelLoader.hpp"
 #include "menu/GUI.hpp"
 #include "platform/Engine.hpp"
@@ -267,6 +268,30 @@ TEST_F(TallHUDTest, TheHandAndTheTextFollowTheLevelDownButTheButtonsStayInTheCor
     EXPECT_EQ(hud().tutorialHand->y.get(), 372);
     EXPECT_EQ(hud().tutorialText->y.get(), 370);
     EXPECT_EQ(hud().selectionButton->y.get(), -270);
+}
+
+// The hand and the text stay over the level as a refit moves it down or back up, as a player
+// who turns the phone or drags the window sees them.
+TEST_F(HUDTest, TheHandAndTheTextFollowTheLevelThroughEveryRefit) {
+    hud().tutorialTexts = plat::Json::parse(shippedTexts);
+    LevelLoader::lastLevel = 1;
+    hud().fadeIn();
+    hud().showTutorialHand(100, 100);
+    const plat::Sprite& level = *Game::instance->currentDisplay->container;
+    const std::pair<int, int> refits[] = {{400, 800},   {960, 640},  {1080, 2340},
+                                          {2340, 1080}, {600, 1000}, {1024, 768}};
+    for (const auto& [w, h] : refits) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        game.harness.resize(w, h);
+        EXPECT_EQ(hud().tutorialHand->x.get(), 132);
+        EXPECT_EQ(hud().tutorialHand->y.get(), 122 + level.y.get());
+        EXPECT_EQ(hud().tutorialText->x.get(), 180);
+        EXPECT_EQ(hud().tutorialText->y.get(), 120 + level.y.get());
+        EXPECT_EQ(hud().selectionButton->y.get(), Utils::topY + 30);
+    }
+    EXPECT_EQ(level.y.get(), 0);
+    game.harness.resize(1080, 2340);
+    EXPECT_EQ(level.y.get(), 400);
 }
 
 TEST_F(HUDTest, DamagedTutorialTextsStopStartUpNamingTheEntry) {

@@ -2,17 +2,24 @@
 // several screen shapes into <build>/screenshots, for looking at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "GameFixture.hpp"
+#include "Main.hpp"
 #include "Utils.hpp"
 #include "core/Game.hpp"
 #include "core/process/PhysicsProcess.hpp"
+#include "data/LevelLoader.hpp"
 #include "gui/HUD.hpp"
 #include "menu/EndLevelMenu.hpp"
 #include "menu/GUI.hpp"
+#include "platform/Assets.hpp"
+#include "platform/Formats.hpp"
+#include "platform/Sprite.hpp"
+#include "platform/Text.hpp"
 
 namespace {
 
@@ -61,6 +68,58 @@ TEST(HudShots, TheHudAndTheOverlayAtEveryScreenShape) {
         EXPECT_TRUE(GUI::endLevelMenu->container->pointerEnabled);
         const auto [sx, sy] = onStage(300, 100, s.w, s.h);
         EXPECT_NE(rgbAt(overlay, sx, sy), rgbAt(hud, sx, sy)) << "the scroll";
+    }
+}
+
+// Where the text's ink ends to the right of its laid-out box, in the font's units: the outline
+// of the last letter may reach past its advance.
+double inkOverhang(const plat::BitmapFont& font, const std::string& text) {
+    double pen = 0, ink = 0;
+    for (const char c : text) {
+        const auto* g = font.glyph(static_cast<unsigned char>(c));
+        if (g == nullptr) continue;
+        if (g->width > 0) ink = std::max(ink, pen + g->xoffset + g->width);
+        pen += g->xadvance;
+    }
+    return std::max(ink - pen, 0.0);
+}
+
+// The tutorial texts, at the places and scales of "texts.json", end at least 10 units left of
+// the HUD's buttons at every screen shape, so that they never run under them.
+TEST(HudShots, TutorialTextsEndClearOfTheButtonsAtEveryScreenShape) {
+    const fixture::Pack pack = fixture::builtPack();
+    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+    const auto dir = fixture::screenshotDir();
+    for (const fixture::ScreenShape s : fixture::screenShapes) {
+        SCOPED_TRACE(s.name());
+        GameHarness game({.width = s.w, .height = s.h, .level = 1, .pack = pack});
+        game.start();
+        game.load();
+        game.finishPan();
+        Game::set_running(false);
+        HUD& hud = *Game::instance->hud;
+        const auto font = plat::BitmapFont::parse(
+            "handel", Main::pack->data("handel.fnt"),
+            [](const std::string& file) { return Main::pack->texture(plat::assetName(file)); });
+        for (int level = 1; level <= 3; ++level) {
+            SCOPED_TRACE(level);
+            LevelLoader::lastLevel = level;
+            hud.fadeIn();
+            game.run(1);
+            const auto text = plat::bounds(*hud.tutorialText->owner());
+            const auto select = plat::bounds(*hud.selectionButton->owner());
+            const auto restart = plat::bounds(*hud.restartButton->owner());
+            ASSERT_TRUE(text && select && restart);
+            const double ink =
+                text->right() + inkOverhang(*font, hud.tutorialText->text()) * hud.tutorialText->scaleX.get();
+            EXPECT_LE(ink, std::min(select->x, restart->x) - 10) << hud.tutorialText->text();
+            EXPECT_GE(text->x, Utils::leftX);
+            game.drawnFrame();
+            game.harness.saveScreenshot(
+                (dir / ("tutorial-" + std::to_string(level) + "-" + s.name() + ".png")).string());
+            hud.fadeOut();
+            game.run(1);
+        }
     }
 }
 

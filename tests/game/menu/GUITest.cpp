@@ -9,6 +9,7 @@
 #include "GameFixture.hpp"
 #include "Main.hpp"
 #include "PaddedLevelTable.hpp"
+#include "Utils.hpp"
 #include "core/Game.hpp"
 #include "core/components/DisplayComponent.hpp"
 #include "core/process/PhysicsProcess.hpp"
@@ -16,6 +17,7 @@
 #include "entity/System.hpp"
 #include "gui/HUD.hpp"
 #include "menu/EndLevelMenu.hpp"
+#include "menu/LevelButton.hpp"
 #include "menu/LevelSelect.hpp"
 #include "menu/Menu.hpp"
 #include "menu/Scene.hpp"
@@ -56,6 +58,16 @@ protected:
         game.start();
         game.load();
         game.finishPan();
+    }
+    // The hero has left with `gems`: the overlay comes and takes presses.
+    EndLevelMenu& finishLevel(int gems) {
+        Game::instance->hud->fadeOut();
+        Game::set_running(false);
+        PhysicsProcess::set_simulate(false);
+        Game::levelFinished.emit(gems);
+        EndLevelMenu& overlay = *GUI::endLevelMenu;
+        for (int i = 0; i < 400 && !overlay.container->pointerEnabled; ++i) game.frame();
+        return overlay;
     }
     std::vector<std::string> events() const {
         std::vector<std::string> names;
@@ -196,12 +208,7 @@ TEST_F(GUITest, AReturnFromLevel17TurnsTheLevelSelectToItsSecondPageBeforeThePan
 }
 
 TEST_F(GUITest, TheOverlaysRestartLeadsIntoAFreshCopyThatLogsItsFinishAgain) {
-    Game::instance->hud->fadeOut();
-    Game::set_running(false);
-    PhysicsProcess::set_simulate(false);
-    Game::levelFinished.emit(1);
-    EndLevelMenu& overlay = *GUI::endLevelMenu;
-    for (int i = 0; i < 400 && !overlay.container->pointerEnabled; ++i) game.frame();
+    EndLevelMenu& overlay = finishLevel(1);
     const std::size_t adverts = interstitials(game.ads);
     game.harness.press(overlay.restartButton->x.get(), overlay.restartButton->y.get());
     game.run(0.875);
@@ -218,6 +225,70 @@ TEST_F(GUITest, TheOverlaysRestartLeadsIntoAFreshCopyThatLogsItsFinishAgain) {
     const auto names = events();
     EXPECT_EQ(std::count(names.begin(), names.end(), "Finish level 1"), 2);
     EXPECT_EQ(game.analytics.events.back().parameters.at("score"), "3");
+}
+
+TEST_F(GUITest, TheOverlaysLevelSelectButtonLeadsToTheLevelSelect) {
+    EndLevelMenu& overlay = finishLevel(2);
+    game.harness.press(overlay.levelButton->x.get(), overlay.levelButton->y.get());
+    game.run(1);
+    game.finishPan();
+    Menu& menu = *GUI::mainMenu;
+    ASSERT_EQ(Scene::transitionManager->newScene, &menu);
+    EXPECT_FALSE(menu.allItems.contains("Title"));
+    EXPECT_FALSE(menu.allItems.contains("PlayButton"));
+    EXPECT_EQ(menu.selectionContainer->parent(), menu.displayEntity.get());
+    // The player picks level 1 again on the level select.
+    const LevelButton& one = *menu.levelSelect->buttons.front();
+    const auto count = events().size();
+    game.harness.press(one.currentFrame->x.get(), one.currentFrame->y.get());
+    ASSERT_EQ(events().size(), count + 1);
+    EXPECT_EQ(events().back(), "Start level 1");
+}
+
+// A refit during a pan moves the level being left down or up with the one coming in, so that on
+// a tall screen both stand on the same ground.
+TEST_F(GUITest, ARefitDuringAPanShiftsBothLevels) {
+    const auto before = Game::instance->currentDisplay;
+    Game::instance->hud->fadeOut();
+    GUI::signalRestartLevel.emit();
+    const auto after = Game::instance->currentDisplay;
+    game.run(0.5);
+    game.harness.resize(400, 800);  // the level 350 lower
+    EXPECT_DOUBLE_EQ(after->container->y.get(), 350);
+    EXPECT_EQ(before->container->y.get(), after->container->y.get());
+    game.run(0.5);
+    game.harness.resize(960, 640);
+    EXPECT_EQ(after->container->y.get(), 0);
+    EXPECT_EQ(before->container->y.get(), 0);
+}
+
+// Started in a level, the game is as if the player had chosen it in the level select: the menu
+// waits at rest on the level's page, and the first pan carries it away without its intro.
+TEST(StartedInALevel, TheMenuIsTheLevelSelectAtRestThroughTheFirstPan) {
+    for (int level : {1, 17}) {
+        SCOPED_TRACE(level);
+        GameHarness game({.width = 960, .height = 640, .level = level});
+        game.start();
+        game.load();
+        Menu& menu = *GUI::mainMenu;
+        EXPECT_FALSE(menu.allItems.contains("Title"));
+        EXPECT_EQ(menu.selectionContainer->parent(), menu.displayEntity.get());
+        EXPECT_EQ(menu.levelSelect->curPage, (level - 1) / LevelSelect::perPage);
+        ASSERT_TRUE(Scene::transitionManager->inTransition);
+        std::vector<plat::Sprite*> parts;
+        for (const auto& node : {menu.leftContainer, menu.centerContainer, menu.rightContainer})
+            parts.push_back(node->sprite());
+        const std::vector<double> rest = {Utils::leftX, 0, -Utils::leftX};
+        while (Scene::transitionManager->inTransition) {
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                ASSERT_EQ(parts[i]->x.get(), rest[i]) << "part " << i;
+                ASSERT_EQ(parts[i]->y.get(), -Utils::topY) << "part " << i;
+            }
+            game.frame();
+        }
+        EXPECT_EQ(menu.displayEntity->parent(), nullptr);
+        EXPECT_TRUE(Game::get_running());
+    }
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ void DisplayProcess::addEntity(Entity& entity) {
         if (Game::instance != nullptr && Game::instance->hud)
             Main::view->addChild(Game::instance->hud->entity);
         lastDisplay = display;
+        scenes_.push_back(display);
         display->container->pointerEnabled = false;
         handleResize();
     }
@@ -77,13 +78,14 @@ void DisplayProcess::removeEntity(Entity& entity) {
         layer->display.reset();
     } else if (auto display = entity.getComponent<DisplayComponent>()) {
         display->displayEntity->detach();
+        std::erase(scenes_, display);
     }
 }
 
 void DisplayProcess::handleResize() {
     if (!lastDisplay) return;
-    const double shift = std::max(-Utils::topY - 50, 0.0);
-    lastDisplay->container->y.set(shift);
+    const double shift = Utils::tallScreenShift();
+    for (const auto& scene : scenes_) scene->container->y.set(shift);
     yOffset = -shift;
 }
 

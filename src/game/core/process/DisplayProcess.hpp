@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "entity/StaticProcess.hpp"
 #include "platform/Signal.hpp"
@@ -17,8 +18,8 @@ public:
 
     void addEntity(Entity& entity) override;
     void removeEntity(Entity& entity) override;
-    /// Shifts the current scene down by as much as the visible bounds reach more than 50 units
-    /// above the design area, never up.
+    /// Shifts every level scene in the view down by as much as the visible bounds reach more than
+    /// 50 units above the design area, never up: the current one and, during a pan, the one left.
     void handleResize();
     /// Moves an item's picture on top of another layer of the current scene.
     static void changeLayer(GraphicsComponent& graphics, const std::string& layerName);
@@ -29,5 +30,6 @@ public:
     std::shared_ptr<DisplayComponent> lastDisplay;  // the current display scene
 
 private:
+    std::vector<std::shared_ptr<DisplayComponent>> scenes_;  // every level scene in the view
     plat::ScopedConnection resizedConnection_;
 };

@@ -107,16 +107,26 @@ TEST_F(DisplayProcessTest, ASceneArrivesOnTopWithoutInputAndShiftedForTallStages
     }
 }
 
-TEST_F(DisplayProcessTest, ARefitMovesOnlyTheCurrentScene) {
+// During a pan the scene left behind is still on screen: a refit shifts it with the new one.
+TEST_F(DisplayProcessTest, ARefitShiftsEverySceneStillInTheView) {
     auto first = addScene();
+    auto firstEntity = system.getAllEntities().back();
     auto second = addScene();
     Utils::topY = -100;
     Utils::resized.emit();
     EXPECT_EQ(second->container->y.get(), 50);
-    EXPECT_EQ(first->container->y.get(), 0);
+    EXPECT_EQ(first->container->y.get(), 50);
     EXPECT_EQ(DisplayProcess::yOffset, -50);
     EXPECT_EQ(names(*Main::view).size(), 2u);
     EXPECT_EQ(Main::view->children()[1], second->displayEntity);
+
+    system.removeEntity(*firstEntity);
+    system.run();
+    Utils::topY = -20;
+    Utils::resized.emit();
+    EXPECT_EQ(second->container->y.get(), 0);
+    EXPECT_EQ(first->container->y.get(), 50);  // gone from the view: left alone
+    EXPECT_EQ(DisplayProcess::yOffset, 0);
 }
 
 TEST_F(DisplayProcessTest, ChangeLayerLiftsAnItemAboveEveryLayoutLayer) {
