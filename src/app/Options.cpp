@@ -57,6 +57,7 @@ std::string usage() {
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles it)\n"
            "  --level N             start at level N (1 to 50)\n"
            "  --debug-physics       draw the physics shapes\n"
+           "  --timings             headless: print when the first frame was drawn and the pack loaded\n"
            "  --help                show this text\n";
 }
 
@@ -104,6 +105,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.level = boundedInt(a, value(), 1, 50);
         } else if (a == "--debug-physics") {
             o.debugPhysics = true;
+        } else if (a == "--timings") {
+            o.timings = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -35,6 +35,7 @@ struct Options {
     bool fullscreen = false;
     std::optional<int> level;  // 1 to 50
     bool debugPhysics = false;
+    bool timings = false;  // headless: print when the first frame was drawn and the pack loaded
     bool help = false;
 };
 

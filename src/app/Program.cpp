@@ -95,13 +95,40 @@ std::vector<Screenshot> sortedShots(const Options& o) {
     return shots;
 }
 
+// The headless backend, noting on the steady clock when the first frame was shown (--timings).
+class TimedBackend final : public plat::Backend {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit TimedBackend(plat::headless::HeadlessBackend& inner) : inner_(inner) {}
+    plat::Renderer& renderer() override { return inner_.renderer(); }
+    double now() override { return inner_.now(); }
+    void pollEvents(plat::Engine& engine) override { inner_.pollEvents(engine); }
+    void updateServices(double dt) override { inner_.updateServices(dt); }
+    void setHidden(bool hidden) override { inner_.setHidden(hidden); }
+    void present() override {
+        if (!firstShown) firstShown = Clock::now();
+        inner_.present();
+    }
+    std::optional<Clock::time_point> firstShown;
+
+private:
+    plat::headless::HeadlessBackend& inner_;
+};
+
+// Milliseconds on the steady clock, which other processes read alike (CLOCK_MONOTONIC).
+double steadyMs(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+}
+
 int runHeadless(const Options& o, const std::string& argv0, const std::vector<InputEvent>& script,
                 StartScene start) {
+    const auto entered = std::chrono::steady_clock::now();
     auto shots = sortedShots(o);
     double length = o.seconds.value_or(std::max(5.0, shots.empty() ? 0.0 : shots.back().time));
 
     plat::headless::HeadlessBackend backend;
-    plat::Engine engine(backend);
+    TimedBackend timed(backend);
+    plat::Engine engine(timed);
     engine.resize(o.width, o.height);
     plat::headless::HeadlessAudio audio;
     engine.setAudio(&audio);
@@ -146,12 +173,20 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     feed.deliverUntil(0, engine, toggle, resize);
     engine.frame(0);
     takeShots(0);
+    std::optional<std::chrono::steady_clock::time_point> loaded;
+    if (!engine.loading()) loaded = std::chrono::steady_clock::now();
     for (long k = 1; k <= frames && !quitSignal(); ++k) {
         double t = double(k) / o.fps;
         feed.deliverUntil(t, engine, toggle, resize);
         backend.advanceClock(t - backend.now());
         engine.frame(1.0 / o.fps);
         takeShots(t);
+        if (!loaded && !engine.loading()) loaded = std::chrono::steady_clock::now();
+    }
+    if (o.timings) {
+        auto ms = [](const auto& t) { return t ? steadyMs(*t) : -1.0; };
+        std::fprintf(stderr, "timings (steady clock, ms): main %.3f first-frame %.3f pack-loaded %.3f\n",
+                     steadyMs(entered), ms(timed.firstShown), ms(loaded));
     }
     return 0;
 }

@@ -184,6 +184,7 @@ Asset present(Asset asset, const std::string& file, AssetKind kind) {
     return asset;
 }
 
+// The file's structure is checked before a decoder sees its bytes.
 Image decodePictureFile(const AssetDecoders& d, const std::filesystem::path& dir, const PackEntry& e,
                         std::span<const std::byte> bytes, bool keepPixels) {
     const std::string file = (dir / e.name).string();

@@ -90,6 +90,8 @@ public:
     /// list cannot be read).
     void loadAssetPack(const std::filesystem::path& packDir, const std::filesystem::path& fileList,
                        std::function<void(std::shared_ptr<AssetPack>)> onSuccess);
+    /// Whether a pack is still on its way.
+    bool loading() const { return !loads_.empty(); }
     /// (bytes loaded, bytes in the pack).
     Signal<std::uint64_t, std::uint64_t> loadProgress;
     static constexpr std::uint64_t loadBytesPerFrame = 4 << 20;

@@ -12,7 +12,7 @@ TEST(Options, EveryOptionIsRead) {
         {"--headless",   "--size",          "1280x720", "--seconds", "2.5",        "--screenshot", "1:a.png",
          "--screenshot", "0.5:dir/b c.png", "--input",  "in.txt",    "--data-dir", "data",         "--assets",
          "pack",         "--seed",          "42",       "--fps",     "30",         "--fullscreen", "--level",
-         "50",           "--debug-physics"});
+         "50",           "--debug-physics", "--timings"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
@@ -28,6 +28,7 @@ TEST(Options, EveryOptionIsRead) {
     EXPECT_TRUE(o.fullscreen);
     EXPECT_EQ(o.level, 50);
     EXPECT_TRUE(o.debugPhysics);
+    EXPECT_TRUE(o.timings);
 }
 
 TEST(Options, DefaultsWithoutArguments) {
