@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev libvorbis-dev
+  libcairo2-dev libvorbis-dev libspng-dev
   libfontconfig-dev libfreetype-dev
   # The asset generator letters with these faces, found through fontconfig.
   fonts-dejavu-core fonts-dejavu-extra

@@ -1,12 +1,17 @@
 #include "platform/Assets.hpp"
 
+#include <atomic>
 #include <fstream>
+#include <future>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/Backend.hpp"
 #include "platform/Formats.hpp"
 #include "platform/Md5.hpp"
 #include "platform/PictureCheck.hpp"
+#include "platform/Texture.hpp"
 
 namespace plat {
 
@@ -120,34 +125,23 @@ std::string assetName(std::string_view fileName) {
 
 // ---- Loader ----
 
-AssetPack::Loader::Loader(std::filesystem::path packDir, const std::filesystem::path& fileList,
-                          AssetDecoders decoders)
-    : dir_(std::move(packDir)), decoders_(std::move(decoders)), pack_(std::make_unique<AssetPack>()) {
-    std::ifstream in(fileList, std::ios::binary);
-    if (!in) throw std::runtime_error(fileList.string() + ": the file list cannot be read");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    entries_ = readPackList(text, fileList.string());
-
-    // Two files of one kind must not share a look-up name ("a.png" and "a.jpg").
-    std::map<std::pair<AssetKind, std::string>, std::string> seen;
-    for (const PackEntry& e : entries_) {
-        const AssetKind kind = assetKind(e.name);
-        const auto [it, added] = seen.emplace(std::pair(kind, assetName(e.name)), e.name);
-        if (!added)
-            throw std::runtime_error(fileList.string() + ": \"" + e.name + "\" and \"" + it->second +
-                                     "\" would both be the " + kindWord(kind) + " \"" + it->first.second +
-                                     "\"");
-        total_ += e.bytes;
-    }
-    pack_->name_ =
-        dir_.filename().empty() ? dir_.parent_path().filename().string() : dir_.filename().string();
-    pack_->entries_ = entries_;
+AssetDecoders AssetDecoders::of(Renderer& renderer) {
+    AssetDecoders d;
+    d.picture = [&renderer](const std::string& name, std::span<const std::byte> bytes, bool keepPixels) {
+        return renderer.decodePicture(name, bytes, keepPixels);
+    };
+    d.image = [&renderer](const std::string& name, Image picture, PictureSource source) {
+        return std::make_shared<Texture>(renderer.adoptPicture(name, std::move(picture), std::move(source)), name);
+    };
+    d.pixelsAtLoad = renderer.pixelsAtLoad();
+    return d;
 }
 
-bool AssetPack::Loader::step() {
-    if (done()) return false;
-    const PackEntry& e = entries_[next_];
-    const std::filesystem::path path = dir_ / e.name;
+namespace {
+
+// A file's bytes, checked against its entry of the list.
+std::vector<std::byte> readChecked(const std::filesystem::path& dir, const PackEntry& e) {
+    const std::filesystem::path path = dir / e.name;
     const std::string file = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -168,36 +162,164 @@ bool AssetPack::Loader::step() {
     if (const std::string md5 = Md5::hexOf(bytes); md5 != e.md5)
         throw std::runtime_error(file + ": md5 " + md5 + ", the file list says " + e.md5 +
                                  " (the file is damaged or the list is out of date)");
+    return bytes;
+}
 
-    const std::string name = assetName(e.name);
-    const AssetKind kind = assetKind(e.name);
-    auto decode = [&](const auto& decoder) {
-        if (!decoder) throw std::runtime_error(file + ": no decoder for a " + kindWord(kind));
-        decltype(decoder(name, std::span<const std::byte>(bytes))) asset;
-        try {
-            asset = decoder(name, std::span<const std::byte>(bytes));
-        } catch (const std::exception& ex) {
-            throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode: " + ex.what());
-        }
-        if (!asset) throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode");
-        return asset;
-    };
-    switch (kind) {
-        case AssetKind::Picture:
-            checkPicture(file, bytes);
-            pack_->textures_.emplace(name, decode(decoders_.image));
-            break;
-        case AssetKind::Sound:
-            pack_->sounds_.emplace(name, decode(decoders_.sound));
-            break;
-        case AssetKind::Data:
-            pack_->data_.emplace(name,
-                                 std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-            break;
+// Runs a decoder, turning its failures into one naming the file.
+template <class Decode>
+auto decodeNamed(const std::string& file, AssetKind kind, bool haveDecoder, Decode&& decode) {
+    if (!haveDecoder) throw std::runtime_error(file + ": no decoder for a " + kindWord(kind));
+    decltype(decode()) asset;
+    try {
+        asset = decode();
+    } catch (const std::exception& ex) {
+        throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode: " + ex.what());
     }
-    loaded_ += e.bytes;
-    ++next_;
-    return true;
+    return asset;
+}
+
+template <class Asset>
+Asset present(Asset asset, const std::string& file, AssetKind kind) {
+    if (!asset) throw std::runtime_error(file + ": the " + kindWord(kind) + " does not decode");
+    return asset;
+}
+
+Image decodePictureFile(const AssetDecoders& d, const std::filesystem::path& dir, const PackEntry& e,
+                        std::span<const std::byte> bytes, bool keepPixels) {
+    const std::string file = (dir / e.name).string();
+    checkPicture(file, bytes);
+    return decodeNamed(file, AssetKind::Picture, bool(d.picture),
+                       [&] { return d.picture(assetName(e.name), bytes, keepPixels); });
+}
+
+}  // namespace
+
+// What the workers share with the loading thread: one result per file of the list.
+struct AssetPack::Loader::Work {
+    struct Ready {
+        std::vector<std::byte> bytes;  // sounds and data files; a picture's are dropped once decoded
+        Image picture;
+    };
+
+    Work(std::filesystem::path d, AssetDecoders dec, const std::vector<PackEntry>& list)
+        : dir(std::move(d)), decoders(std::move(dec)), entries(list), promises(list.size()) {
+        for (auto& p : promises) results.push_back(p.get_future());
+        std::vector<std::size_t> rest;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (assetKind(entries[i].name) == AssetKind::Picture)
+                workers.emplace_back([this, i] { prepare(i); });
+            else
+                rest.push_back(i);
+        }
+        workers.emplace_back([this, rest = std::move(rest)] {
+            for (const std::size_t i : rest) prepare(i);
+        });
+    }
+    ~Work() {
+        stop = true;
+        workers.clear();  // joins
+    }
+
+    void prepare(std::size_t i) {
+        if (stop) return promises[i].set_exception(std::make_exception_ptr(std::runtime_error("cancelled")));
+        try {
+            Ready r;
+            r.bytes = readChecked(dir, entries[i]);
+            if (assetKind(entries[i].name) == AssetKind::Picture) {
+                r.picture = decodePictureFile(decoders, dir, entries[i], r.bytes, decoders.pixelsAtLoad);
+                r.bytes = {};
+            }
+            promises[i].set_value(std::move(r));
+        } catch (...) {
+            promises[i].set_exception(std::current_exception());
+        }
+    }
+
+    // Reads the picture again, checked as at loading, and decodes it with its pixels.
+    PictureSource sourceOf(std::size_t i) const {
+        return [dir = dir, entry = entries[i], decoders = decoders] {
+            return decodePictureFile(decoders, dir, entry, readChecked(dir, entry), true);
+        };
+    }
+
+    const std::filesystem::path dir;
+    const AssetDecoders decoders;
+    const std::vector<PackEntry> entries;
+    std::vector<std::promise<Ready>> promises;
+    std::vector<std::future<Ready>> results;
+    std::exception_ptr failed;
+    std::atomic<bool> stop{false};
+    std::vector<std::jthread> workers;  // last: stopped first
+};
+
+AssetPack::Loader::Loader(std::filesystem::path packDir, const std::filesystem::path& fileList,
+                          AssetDecoders decoders)
+    : dir_(std::move(packDir)), pack_(std::make_unique<AssetPack>()) {
+    std::ifstream in(fileList, std::ios::binary);
+    if (!in) throw std::runtime_error(fileList.string() + ": the file list cannot be read");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    entries_ = readPackList(text, fileList.string());
+
+    // Two files of one kind must not share a look-up name ("a.png" and "a.jpg").
+    std::map<std::pair<AssetKind, std::string>, std::string> seen;
+    for (const PackEntry& e : entries_) {
+        const AssetKind kind = assetKind(e.name);
+        const auto [it, added] = seen.emplace(std::pair(kind, assetName(e.name)), e.name);
+        if (!added)
+            throw std::runtime_error(fileList.string() + ": \"" + e.name + "\" and \"" + it->second +
+                                     "\" would both be the " + kindWord(kind) + " \"" + it->first.second +
+                                     "\"");
+        total_ += e.bytes;
+    }
+    pack_->name_ =
+        dir_.filename().empty() ? dir_.parent_path().filename().string() : dir_.filename().string();
+    pack_->entries_ = entries_;
+    work_ = std::make_unique<Work>(dir_, std::move(decoders), entries_);
+}
+
+AssetPack::Loader::~Loader() = default;
+AssetPack::Loader::Loader(Loader&&) noexcept = default;
+AssetPack::Loader& AssetPack::Loader::operator=(Loader&&) noexcept = default;
+
+bool AssetPack::Loader::step() {
+    if (done()) return false;
+    if (work_->failed) std::rethrow_exception(work_->failed);
+    try {
+        const PackEntry& e = entries_[next_];
+        Work::Ready ready = work_->results[next_].get();
+        const std::string file = (dir_ / e.name).string();
+        const std::string name = assetName(e.name);
+        const AssetKind kind = assetKind(e.name);
+        const AssetDecoders& d = work_->decoders;
+        switch (kind) {
+            case AssetKind::Picture:
+                pack_->textures_.emplace(
+                    name, present(decodeNamed(file, kind, bool(d.image),
+                                              [&] {
+                                                  return d.image(name, std::move(ready.picture),
+                                                                 work_->sourceOf(next_));
+                                              }),
+                                  file, kind));
+                break;
+            case AssetKind::Sound:
+                pack_->sounds_.emplace(
+                    name, present(decodeNamed(file, kind, bool(d.sound),
+                                              [&] { return d.sound(name, std::span<const std::byte>(ready.bytes)); }),
+                                  file, kind));
+                break;
+            case AssetKind::Data:
+                pack_->data_.emplace(name, std::string(reinterpret_cast<const char*>(ready.bytes.data()),
+                                                       ready.bytes.size()));
+                break;
+        }
+        loaded_ += e.bytes;
+        ++next_;
+        if (done()) work_.reset();
+        return true;
+    } catch (...) {
+        work_->failed = std::current_exception();
+        throw;
+    }
 }
 
 AssetPack AssetPack::Loader::take() {

@@ -11,10 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Image.hpp"
+
 namespace plat {
 
 class Texture;
 class Sound;
+class Renderer;
 
 /// One file of a pack list.
 struct PackEntry {
@@ -38,8 +41,19 @@ std::string assetName(std::string_view fileName);
 
 /// Decoders the engine supplies. Each returns the decoded asset, or nullptr or throws on failure.
 struct AssetDecoders {
-    std::function<std::shared_ptr<Texture>(const std::string& name, std::span<const std::byte> bytes)> image;
+    /// A picture's file to pixels, on a worker thread of its own while the loading thread goes on:
+    /// it must be safe to run alongside itself. With `keepPixels` false only the check and the
+    /// size are wanted.
+    std::function<Image(const std::string& name, std::span<const std::byte> bytes, bool keepPixels)> picture;
+    /// The decoded picture to a texture, on the loading thread in the pack's order. `source` reads
+    /// the file again, checks it against the list and decodes it again, with its pixels.
+    std::function<std::shared_ptr<Texture>(const std::string& name, Image picture, PictureSource source)> image;
+    bool pixelsAtLoad = true;
+    /// On the loading thread, in the pack's order.
     std::function<std::shared_ptr<Sound>(const std::string& name, std::span<const std::byte> bytes)> sound;
+
+    /// The renderer's picture decoders; the sound decoder is left to the caller.
+    static AssetDecoders of(Renderer& renderer);
 };
 
 class AssetPack {
@@ -47,13 +61,20 @@ public:
     /// Called after each file with the bytes loaded so far and the pack's total.
     using Progress = std::function<void(std::uint64_t loaded, std::uint64_t total)>;
 
-    /// Loads a pack a file at a time, so a caller can spread it over frames.
+    /// Loads a pack a file at a time, so a caller can spread it over frames. The files are read,
+    /// checked and (pictures) decoded ahead on worker threads, one per picture and one for the
+    /// rest; each step hands over the next file of the list.
     class Loader {
     public:
-        /// Reads and checks the list; throws as readPackList does, or when the list cannot be read.
+        /// Reads and checks the list and starts the workers; throws as readPackList does, or
+        /// when the list cannot be read.
         Loader(std::filesystem::path packDir, const std::filesystem::path& fileList, AssetDecoders decoders);
-        /// Loads the next file; false once every file is loaded. Throws std::runtime_error naming
-        /// the file and the fault (absent, wrong size or md5, does not decode).
+        ~Loader();
+        Loader(Loader&&) noexcept;
+        Loader& operator=(Loader&&) noexcept;
+        /// Hands over the next file, waiting for its worker; false once every file is loaded.
+        /// Throws std::runtime_error naming the file and the fault (absent, wrong size or md5, does
+        /// not decode), the first in the list's order; once failed it throws that again.
         bool step();
         bool done() const { return next_ >= entries_.size(); }
         std::uint64_t loadedBytes() const { return loaded_; }
@@ -62,13 +83,14 @@ public:
         AssetPack take();
 
     private:
+        struct Work;
         std::filesystem::path dir_;
-        AssetDecoders decoders_;
         std::vector<PackEntry> entries_;
         std::size_t next_ = 0;
         std::uint64_t loaded_ = 0;
         std::uint64_t total_ = 0;
         std::unique_ptr<AssetPack> pack_;
+        std::unique_ptr<Work> work_;
     };
 
     /// Loads every file of the list at once.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Geometry.hpp"
+#include "platform/Image.hpp"
 #include "platform/Signal.hpp"
 
 namespace plat {
@@ -62,6 +63,18 @@ public:
                                                          std::span<const std::uint8_t> rgba) = 0;
     /// A fully transparent texture that can be drawn into.
     virtual std::shared_ptr<TextureResource> createBlank(int w, int h) = 0;
+
+    /// Decodes PNG or JPEG bytes to straight RGBA, safe to call on any thread; with `keepPixels`
+    /// false every row is still checked but only the size is given. Throws as decodeImage does.
+    virtual Image decodePicture(const std::string& name, std::span<const std::byte> bytes,
+                                bool keepPixels) const = 0;
+    /// Whether adoptPicture wants a picture's pixels at once; a renderer that draws on the CPU
+    /// fetches them from the source when it first draws the picture.
+    virtual bool pixelsAtLoad() const { return true; }
+    /// A texture of a picture decoded by decodePicture, holding its pixels when pixelsAtLoad().
+    /// No CPU copy is kept: `source` gives the pixels again when the device has lost them.
+    virtual std::shared_ptr<TextureResource> adoptPicture(const std::string& name, Image picture,
+                                                          PictureSource source) = 0;
 
     /// A frame of the screen: begin, any number of quads in drawing order, end.
     virtual void beginFrame(int width, int height) = 0;

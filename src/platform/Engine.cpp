@@ -30,6 +30,7 @@ struct Engine::PackLoad {
     AssetPack::Loader loader;
     std::function<void(std::shared_ptr<AssetPack>)> onSuccess;
     bool loadedLastFrame = false;
+    bool shown = false;  // the picture was drawn before the first wait for the workers
 };
 
 Engine::Engine(Backend& backend) : backend_(backend), root_(Node::make("root")) {}
@@ -52,10 +53,7 @@ Audio& Engine::audio() {
 
 void Engine::loadAssetPack(const std::filesystem::path& packDir, const std::filesystem::path& fileList,
                            std::function<void(std::shared_ptr<AssetPack>)> onSuccess) {
-    AssetDecoders decoders;
-    decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {
-        return decodeTexture(name, bytes);
-    };
+    AssetDecoders decoders = AssetDecoders::of(renderer());
     decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
         return audio().decode(name, bytes);
     };
@@ -126,7 +124,13 @@ void Engine::setHidden(bool hidden) {
 
 void Engine::frame(double raw) {
     fireTimers();
-    if (!loads_.empty()) stepLoads();
+    if (!loads_.empty()) {
+        // What is on screen (the loading bar) is drawn before the first wait for a pack's workers.
+        if (!hidden_.get() && std::any_of(loads_.begin(), loads_.end(), [](const auto& l) { return !l->shown; }))
+            render();
+        for (auto& l : loads_) l->shown = true;
+        stepLoads();
+    }
     if (auto dt = clock_.advance(raw)) update(*dt);
     if (!hidden_.get()) render();
 }

@@ -83,7 +83,8 @@ public:
     /// Throws std::logic_error when none was set.
     Audio& audio();
 
-    /// Starts loading a pack folder by its file list, a share of bytes per frame. `loadProgress`
+    /// Starts loading a pack folder by its file list, a share of bytes per frame; the files are
+    /// read and decoded ahead on worker threads. `loadProgress`
     /// follows; `onSuccess` is called from a later frame with the whole pack. A failure throws
     /// std::runtime_error naming the file and the fault out of the frame (or of this call when the
     /// list cannot be read).
@@ -105,7 +106,8 @@ public:
     void setHidden(bool hidden);
 
     /// One frame of `raw` elapsed seconds: due timers, the update (by the elapsed rules) and,
-    /// unless hidden, drawing.
+    /// unless hidden, drawing. The first frame of a pack's loading also draws before it waits for
+    /// the pack's first share, so the loading bar is on screen while the pictures decode.
     void frame(double raw);
     /// Backend events, then a frame with the real time since the previous iterate.
     void iterate();

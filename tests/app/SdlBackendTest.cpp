@@ -2,11 +2,17 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/Assets.hpp"
 #include "platform/Engine.hpp"
+#include "platform/Formats.hpp"
+#include "platform/Md5.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/Text.hpp"
 #include "platform/Texture.hpp"
@@ -196,4 +202,51 @@ TEST(SdlAudioDecode, SoundsTheChecksRefuseNeverReachTheDecoder) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "sound/odd: 8 channels; only mono and stereo sounds are played");
     }
+}
+
+TEST_F(SdlFixture, DeviceResetBringsPackPicturesBackFromThePackItself) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("sdl-reset-pack-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pack");
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 16; ++i) px.insert(px.end(), {std::uint8_t(i % 2 ? 250 : 10), 120, 30, 255});
+    headless::writePng((dir / "pack/pic.png").string(), {4, 4, px});
+    std::ifstream in(dir / "pack/pic.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Json list = Json::array();
+    list.push_back({{"bytes", bytes.size()}, {"md5", Md5::hexOf(bytes)}, {"name", "pic.png"}});
+    std::ofstream(dir / "pack.list.json") << list.dump();
+
+    std::shared_ptr<AssetPack> pack;
+    engine->loadAssetPack(dir / "pack", dir / "pack.list.json", [&](std::shared_ptr<AssetPack> p) { pack = p; });
+    while (!pack) engine->frame(1.0 / 60);
+    auto sprite = std::make_shared<ImageSprite>(pack->texture("pic"));
+    sprite->setScale(4);
+    auto node = Node::make();
+    node->add(sprite);
+    engine->root().addChild(node);
+    auto screen = [&] {
+        engine->frame(1.0 / 60);
+        int w = 0, h = 0;
+        return backend->sdlRenderer().readScreen(w, h);
+    };
+    const auto before = screen();
+
+    SDL_Event e{};
+    e.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&e);
+    backend->pollEvents(*engine);
+    EXPECT_EQ(screen(), before);
+
+    // The picture is read from the pack again, not from a copy: a damaged file is named.
+    std::ofstream(dir / "pack/pic.png", std::ios::binary) << std::string(bytes.size(), 'x');
+    SDL_PushEvent(&e);
+    try {
+        backend->pollEvents(*engine);
+        ADD_FAILURE() << "restored from a damaged file";
+    } catch (const std::runtime_error& ex) {
+        EXPECT_NE(std::string(ex.what()).find("pic.png: md5 "), std::string::npos) << ex.what();
+    }
+    fs::remove_all(dir);
 }

@@ -58,11 +58,10 @@ std::uint32_t LoadedPack::framePixel(const SymbolRef& symbol, std::size_t frame,
 const LoadedPack& loadedPack() {
     static Holder holder;
     if (!holder.loaded) {
-        plat::AssetDecoders decoders{
-            [&](const std::string& name, std::span<const std::byte> bytes) {
-                return std::make_shared<plat::Texture>(holder.renderer.decodeImage(name, bytes), name);
-            },
-            [&](const std::string& name, std::span<const std::byte> bytes) { return holder.audio.decode(name, bytes); }};
+        plat::AssetDecoders decoders = plat::AssetDecoders::of(holder.renderer);
+        decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
+            return holder.audio.decode(name, bytes);
+        };
         auto loaded = std::make_unique<LoadedPack>(LoadedPack{plat::AssetPack::load(packDir(), packList(), decoders), {}, {}});
         loaded->main = readLibrary(loaded->pack, "spritesheet.dat", "");
         loaded->blurred = readLibrary(loaded->pack, "blurred-background/spritesheet.dat", "blurred-background/");

@@ -12,6 +12,7 @@
 #include "platform/Md5.hpp"
 #include "platform/Texture.hpp"
 #include "platform/TypedText.hpp"
+#include "platform/headless/CpuTexture.hpp"
 #include "platform/headless/HeadlessAudio.hpp"
 #include "platform/headless/HeadlessRenderer.hpp"
 
@@ -51,9 +52,11 @@ protected:
         put("texts.json", R"({"tutorial": {}})");
         put("sheet.dat", "az");
         writeList();
-        decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {
+        decoders = plat::AssetDecoders::of(renderer);
+        decoders.image = [this, image = decoders.image](const std::string& name, plat::Image picture,
+                                                         plat::PictureSource source) {
             decoded.push_back(name);
-            return std::make_shared<plat::Texture>(renderer.decodeImage(name, bytes), name);
+            return image(name, std::move(picture), std::move(source));
         };
         decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
             decoded.push_back(name);
@@ -255,15 +258,21 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
              fs::create_directory(dir / "texts.json");
          },
          (dir / "texts.json").string(), "not a regular file"},
-        {"the picture decoder refuses", [&] { decoders.image = [](auto&, auto) { return nullptr; }; },
+        {"the texture maker refuses", [&] { decoders.image = [](auto&, auto, auto) { return nullptr; }; },
          firstPic, "the picture does not decode"},
-        {"the picture decoder throws",
+        {"the texture maker throws",
          [&] {
-             decoders.image = [](auto&, auto) -> std::shared_ptr<plat::Texture> {
+             decoders.image = [](auto&, auto, auto) -> std::shared_ptr<plat::Texture> {
                  throw std::runtime_error("bad header");
              };
          },
          firstPic, "the picture does not decode: bad header"},
+        {"the picture decoder throws on its worker",
+         [&] {
+             decoders.picture = [](auto&, auto, bool) -> plat::Image { throw std::runtime_error("bad rows"); };
+         },
+         firstPic, "the picture does not decode: bad rows"},
+        {"no picture decoder", [&] { decoders.picture = nullptr; }, firstPic, "no decoder for a picture"},
         {"a sound does not decode",
          [&] {
              put("sound/SFX/Hero Jump .wav", "RIFF....WAVEjunk");
@@ -286,6 +295,59 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
     }
 }
 
+TEST_F(AssetPackTest, FilesBeforeAFailureAreHandedOverAndTheFailureStays) {
+    put("texts.json", "{}");  // the last file of the list; the workers read it early
+    plat::AssetPack::Loader loader(dir, listFile(), decoders);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(loader.step());
+    EXPECT_EQ(decoded.size(), 3u);  // two pictures and the sound
+    for (int again = 0; again < 2; ++again) {
+        try {
+            loader.step();
+            ADD_FAILURE() << "loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find((dir / "texts.json").string() + ": 2 bytes"), std::string::npos)
+                << e.what();
+        }
+    }
+    // Several damaged files: the first in the list's order is named.
+    put("sheet.dat", "damaged");
+    put("pic.png", "not a picture either");
+    expectLoadFails((dir / "pic.png").string() + ": ", "bytes, the file list says");
+}
+
+TEST_F(AssetPackTest, ALoaderLeftEarlyStopsItsWorkers) {
+    for (int i = 0; i < 20; ++i) {
+        plat::AssetPack::Loader loader(dir, listFile(), decoders);
+        if (i % 2) loader.step();
+    }
+    SUCCEED();
+}
+
+TEST_F(AssetPackTest, CpuPicturesComeFromThePackWhenFirstDrawnAndAgainAfterALostGpu) {
+    const plat::AssetPack pack = load();
+    auto* pic = dynamic_cast<plat::headless::CpuTexture*>(pack.texture("pic")->resource());
+    ASSERT_NE(pic, nullptr);
+    EXPECT_FALSE(pic->hasPixels());  // checked at loading, not kept
+    EXPECT_EQ(pic->surface().rgbaAt(0, 0), 0xff0000ffu);
+    EXPECT_EQ(pic->surface().rgbaAt(1, 0), 0x0000ff80u);
+    renderer.loseGpu();
+    EXPECT_FALSE(pic->hasPixels());
+    renderer.restoreGpu();
+    EXPECT_TRUE(pic->hasPixels());
+    EXPECT_EQ(pic->surface().rgbaAt(1, 0), 0x0000ff80u);
+
+    // Read again, the file is checked against the list as at loading.
+    plat::headless::writePng((dir / "pic.png").string(), {2, 1, {0, 255, 0, 255, 0, 0, 255, 128}});
+    renderer.loseGpu();
+    try {
+        renderer.restoreGpu();
+        ADD_FAILURE() << "restored from a changed file";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind((dir / "pic.png").string() + ": ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("the file list says"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(AssetPackTest, ListProblemsStopTheLoadBeforeAnyFileIsRead) {
     put("pic.jpg", "x");
     writeList();
@@ -303,11 +365,10 @@ TEST(TestPack, LoadsWithTheListTheBuildMade) {
     if (!fs::exists(assets / "test-pack.list.json")) GTEST_SKIP() << "no test pack in " << assets;
     plat::headless::HeadlessRenderer renderer;
     plat::headless::HeadlessAudio audio;
-    plat::AssetDecoders decoders{
-        [&](const std::string& name, std::span<const std::byte> bytes) {
-            return std::make_shared<plat::Texture>(renderer.decodeImage(name, bytes), name);
-        },
-        [&](const std::string& name, std::span<const std::byte> bytes) { return audio.decode(name, bytes); }};
+    plat::AssetDecoders decoders = plat::AssetDecoders::of(renderer);
+    decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
+        return audio.decode(name, bytes);
+    };
     const plat::AssetPack pack =
         plat::AssetPack::load(assets / "test-pack", assets / "test-pack.list.json", decoders);
     EXPECT_EQ(pack.name(), "test-pack");

@@ -58,10 +58,7 @@ int main(int argc, char** argv) try {
     }
     const std::string prefix = argv[3];
     plat::headless::Harness h({.stageWidth = 9800, .stageHeight = 700});
-    plat::AssetDecoders decoders;
-    decoders.image = [&](const std::string& name, std::span<const std::byte> bytes) {
-        return h.engine().decodeTexture(name, bytes);
-    };
+    plat::AssetDecoders decoders = plat::AssetDecoders::of(h.renderer());
     decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
         return h.audio().decode(name, bytes);
     };

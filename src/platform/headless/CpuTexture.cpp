@@ -72,7 +72,7 @@ void rasterize(Surface& dst, const Quad& q, const Rect& clip) {
         auto* t = dynamic_cast<const CpuTexture*>(q.texture);
         if (!t || t->disposed() || q.source.w <= 0 || q.source.h <= 0) return;
         tex = &t->surface();
-        if (tex->width == 0 || tex->height == 0) return;
+        if (tex->width == 0 || tex->height == 0 || tex->pixels.empty()) return;
     }
     float alpha = std::clamp(q.color.a, 0.0f, 1.0f);
     if (alpha <= 0) return;
@@ -120,17 +120,49 @@ void rasterize(Surface& dst, const Quad& q, const Rect& clip) {
     }
 }
 
-CpuTexture::CpuTexture(int w, int h, bool paintable) : paintable_(paintable) {
+CpuTexture::CpuTexture(int w, int h, bool paintable) : w_(w), h_(h), paintable_(paintable) {
     if (w <= 0 || h <= 0) throw std::invalid_argument("texture size must be positive");
     surface_.resize(w, h);
 }
 
-CpuTexture::CpuTexture(int w, int h, const std::uint8_t* rgba) : CpuTexture(w, h, false) {
-    for (std::size_t i = 0; i < surface_.pixels.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        for (int c = 0; c < 3; ++c) surface_.pixels[i + c] = std::uint8_t((rgba[i + c] * a + 127) / 255);
-        surface_.pixels[i + 3] = std::uint8_t(a);
+CpuTexture::CpuTexture(int w, int h, const std::uint8_t* rgba)
+    : CpuTexture(Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(std::max(w, 0)) * std::max(h, 0) * 4)},
+                 nullptr) {}
+
+CpuTexture::CpuTexture(Image picture, PictureSource source)
+    : w_(picture.width), h_(picture.height), paintable_(false), source_(std::move(source)) {
+    if (w_ <= 0 || h_ <= 0) throw std::invalid_argument("texture size must be positive");
+    if (!picture.rgba.empty() || !source_)
+        take(std::move(picture));
+    else
+        here_ = false;
+}
+
+void CpuTexture::take(Image&& straight) const {
+    if (straight.width != w_ || straight.height != h_ || straight.rgba.size() != std::size_t(w_) * h_ * 4)
+        throw std::runtime_error("picture of " + std::to_string(w_) + " x " + std::to_string(h_) +
+                                 " came back as " + std::to_string(straight.width) + " x " +
+                                 std::to_string(straight.height));
+    surface_.width = w_, surface_.height = h_;
+    surface_.pixels = std::move(straight.rgba);
+    auto& px = surface_.pixels;
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        const unsigned a = px[i + 3];
+        for (int c = 0; c < 3; ++c) px[i + c] = std::uint8_t((px[i + c] * a + 127) / 255);
     }
+    here_ = true;
+}
+
+const Surface& CpuTexture::surface() const {
+    if (!here_ && !disposed_) take(source_());
+    return surface_;
+}
+
+void CpuTexture::releasePixels() {
+    if (!source_ || paintable_ || !here_) return;
+    surface_.pixels.clear();
+    surface_.pixels.shrink_to_fit();
+    here_ = false;
 }
 
 void CpuTexture::paint(const Quad& q, const Rect& clip) {
@@ -149,6 +181,7 @@ void CpuTexture::dispose() {
     disposed_ = true;
     surface_.pixels.clear();
     surface_.pixels.shrink_to_fit();
+    source_ = nullptr;
 }
 
 }  // namespace plat::headless

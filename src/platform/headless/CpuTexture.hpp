@@ -25,27 +25,40 @@ struct Surface {
 /// covered.
 void rasterize(Surface& dst, const Quad& q, const Rect& clip);
 
-/// A texture in memory: a decoded picture or a paintable blank.
+/// A texture in memory: a decoded picture or a paintable blank. A picture with a source may
+/// come without its pixels; they are fetched when first drawn.
 class CpuTexture final : public TextureResource, public std::enable_shared_from_this<CpuTexture> {
 public:
     CpuTexture(int w, int h, bool paintable);
     /// From straight RGBA bytes.
     CpuTexture(int w, int h, const std::uint8_t* rgba);
+    /// A picture from straight pixels, made premultiplied in place; without them (only the size)
+    /// the source gives them when first needed.
+    CpuTexture(Image picture, PictureSource source);
 
-    int width() const override { return surface_.width; }
-    int height() const override { return surface_.height; }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
     bool paintable() const override { return paintable_; }
     void paint(const Quad& q, const Rect& clip) override;
     void clear(const Rect& area) override;
     void dispose() override;
     bool disposed() const override { return disposed_; }
 
-    const Surface& surface() const { return surface_; }
+    /// The pixels, fetched from the source first when they are not here.
+    const Surface& surface() const;
+    /// A picture that can have its pixels again forgets them, as a lost GPU does.
+    void releasePixels();
+    bool hasPixels() const { return here_; }
 
 private:
-    Surface surface_;
+    void take(Image&& straight) const;
+
+    mutable Surface surface_;
+    int w_, h_;
     bool paintable_;
     bool disposed_ = false;
+    mutable bool here_ = true;
+    PictureSource source_;
 };
 
 }  // namespace plat::headless

@@ -3,37 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "platform/picture/PictureDecoder.hpp"
 
 namespace plat::headless {
 
-namespace {
-Image fromSurface(SDL_Surface* loaded, const std::string& name) {
-    if (!loaded) throw std::runtime_error("picture \"" + name + "\" cannot be decoded: " + IMG_GetError());
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) throw std::runtime_error("picture \"" + name + "\" cannot be converted: " + SDL_GetError());
-    Image img{s->w, s->h, std::vector<std::uint8_t>(std::size_t(s->w) * s->h * 4)};
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + std::size_t(y) * s->pitch;
-        std::copy(row, row + std::size_t(s->w) * 4, &img.rgba[std::size_t(y) * s->w * 4]);
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    if (img.width <= 0 || img.height <= 0) throw std::runtime_error("picture \"" + name + "\" is empty");
-    return img;
-}
-}  // namespace
-
-Image decodePicture(const std::string& name, std::span<const std::byte> bytes) {
-    if (bytes.empty()) throw std::runtime_error("picture \"" + name + "\" is empty");
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    return fromSurface(IMG_Load_RW(rw, 1), name);
-}
-
 Image readPicture(const std::string& path) {
-    return fromSurface(IMG_Load(path.c_str()), path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("picture \"" + path + "\" cannot be read");
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return plat::decodePicture(path, std::as_bytes(std::span(bytes)));
 }
 
 void writePng(const std::string& path, const Image& image) {
@@ -48,8 +30,23 @@ void writePng(const std::string& path, const Image& image) {
 
 std::shared_ptr<TextureResource> HeadlessRenderer::decodeImage(const std::string& name,
                                                                std::span<const std::byte> bytes) {
-    Image img = decodePicture(name, bytes);
-    return std::make_shared<CpuTexture>(img.width, img.height, img.rgba.data());
+    return std::make_shared<CpuTexture>(plat::decodePicture(name, bytes), nullptr);
+}
+
+Image HeadlessRenderer::decodePicture(const std::string& name, std::span<const std::byte> bytes,
+                                      bool keepPixels) const {
+    return plat::decodePicture(name, bytes, keepPixels);
+}
+
+std::shared_ptr<TextureResource> HeadlessRenderer::adoptPicture(const std::string&, Image picture,
+                                                                PictureSource source) {
+    const bool fetchable = bool(source);
+    auto t = std::make_shared<CpuTexture>(std::move(picture), std::move(source));
+    if (fetchable) {
+        std::erase_if(pictures_, [](const std::weak_ptr<CpuTexture>& p) { return p.expired(); });
+        pictures_.push_back(t);
+    }
+    return t;
 }
 
 std::shared_ptr<TextureResource> HeadlessRenderer::createImage(int w, int h,
@@ -100,9 +97,20 @@ void HeadlessRenderer::loseGpu() {
     gpuAvailable.set(false);
     for (auto& w : painted_)
         if (auto t = w.lock(); t && !t->disposed()) t->clear({0, 0, double(t->width()), double(t->height())});
+    for (auto& w : pictures_) {
+        if (auto t = w.lock(); t && !t->disposed() && t->hasPixels()) {
+            t->releasePixels();
+            released_.push_back(t);
+        }
+    }
 }
 
 void HeadlessRenderer::restoreGpu() {
+    // Pictures first, so they are back before anyone hears that the GPU is available.
+    auto released = std::move(released_);
+    released_.clear();
+    for (auto& w : released)
+        if (auto t = w.lock(); t && !t->disposed()) t->surface();
     gpuAvailable.set(true);
 }
 

@@ -8,14 +8,8 @@
 
 namespace plat::headless {
 
-/// Straight RGBA picture in memory.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
-};
+using plat::Image;
 
-/// Decodes PNG or JPEG bytes; throws std::runtime_error naming `name`.
-Image decodePicture(const std::string& name, std::span<const std::byte> bytes);
 /// Reads a picture file; throws std::runtime_error naming the file.
 Image readPicture(const std::string& path);
 /// Writes a PNG file; throws std::runtime_error naming the file.
@@ -29,6 +23,11 @@ public:
                                                  std::span<const std::byte> bytes) override;
     std::shared_ptr<TextureResource> createImage(int w, int h, std::span<const std::uint8_t> rgba) override;
     std::shared_ptr<TextureResource> createBlank(int w, int h) override;
+    Image decodePicture(const std::string& name, std::span<const std::byte> bytes,
+                        bool keepPixels) const override;
+    bool pixelsAtLoad() const override { return false; }
+    std::shared_ptr<TextureResource> adoptPicture(const std::string& name, Image picture,
+                                                  PictureSource source) override;
     void beginFrame(int width, int height) override;
     void draw(const Quad& q) override;
     void endFrame() override {}
@@ -39,7 +38,8 @@ public:
     const Surface& screen() const;
     Image screenshot() const;
 
-    /// Painted textures lose their pixels and the GPU turns unavailable; restoring turns it back.
+    /// Painted textures lose their pixels, and pictures that have a source theirs, and the GPU
+    /// turns unavailable; restoring fetches those pictures again and then turns it back.
     void loseGpu();
     void restoreGpu();
 
@@ -50,6 +50,8 @@ private:
     std::vector<Quad> quads_;
     std::vector<std::shared_ptr<const CpuTexture>> held_;
     std::vector<std::weak_ptr<CpuTexture>> painted_;
+    std::vector<std::weak_ptr<CpuTexture>> pictures_;  // with a source
+    std::vector<std::weak_ptr<CpuTexture>> released_;
     bool rasterizing_ = true;
 };
 

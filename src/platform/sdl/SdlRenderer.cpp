@@ -5,44 +5,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
+
+#include "platform/picture/PictureDecoder.hpp"
 
 namespace plat::sdl {
 
 namespace {
-SDL_Surface* toRgba(SDL_Surface* s, const std::string& name) {
-    if (!s) throw std::runtime_error("picture \"" + name + "\" cannot be decoded: " + IMG_GetError());
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!c) throw std::runtime_error("picture \"" + name + "\" cannot be converted: " + SDL_GetError());
-    if (c->w <= 0 || c->h <= 0) {
-        SDL_FreeSurface(c);
-        throw std::runtime_error("picture \"" + name + "\" is empty");
-    }
-    return c;
-}
-
 Uint8 byte(float v) {
     return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
 }
 }  // namespace
 
-SdlTexture::SdlTexture(SdlRenderer& owner, SDL_Surface* pixels, int w, int h)
-    : owner_(&owner), surface_(pixels), w_(w), h_(h) {
+SdlTexture::SdlTexture(SdlRenderer& owner, int w, int h) : owner_(&owner), w_(w), h_(h) {
     recreate();
+}
+
+SdlTexture::SdlTexture(SdlRenderer& owner, const Image& picture, PictureSource source)
+    : owner_(&owner), source_(std::move(source)), w_(picture.width), h_(picture.height) {
+    if (!source_) throw std::invalid_argument("a picture needs a source to come back from");
+    recreate(&picture);
 }
 
 SdlTexture::~SdlTexture() {
     if (texture_) SDL_DestroyTexture(texture_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
-void SdlTexture::recreate() {
+void SdlTexture::recreate(const Image* picture) {
     if (disposed_) return;
     if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
     SDL_Renderer* r = owner_->renderer_;
-    if (surface_) {
-        texture_ = SDL_CreateTextureFromSurface(r, surface_);
+    if (source_) {
+        Image fetched;
+        if (!picture) fetched = source_(), picture = &fetched;
+        if (picture->width != w_ || picture->height != h_ ||
+            picture->rgba.size() != std::size_t(w_) * std::size_t(h_) * 4)
+            throw std::runtime_error("picture of " + std::to_string(w_) + " x " + std::to_string(h_) +
+                                     " came back as " + std::to_string(picture->width) + " x " +
+                                     std::to_string(picture->height));
+        // A surface over the pixels, not a copy of them.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()), w_,
+                                                            h_, 32, w_ * 4, SDL_PIXELFORMAT_RGBA32);
+        if (s) texture_ = SDL_CreateTextureFromSurface(r, s);
+        SDL_FreeSurface(s);
     } else {
         texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w_, h_);
     }
@@ -50,14 +57,14 @@ void SdlTexture::recreate() {
     // Blending into a target leaves premultiplied colour; drawing it on needs the matching mode.
     // Renderers without custom modes fall back to plain blending (exact for opaque paint).
     premultiplied_ = false;
-    if (!surface_) {
+    if (!source_) {
         SDL_BlendMode pm = SDL_ComposeCustomBlendMode(
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         premultiplied_ = SDL_SetTextureBlendMode(texture_, pm) == 0;
     }
     if (!premultiplied_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
-    if (!surface_) clear({0, 0, double(w_), double(h_)});  // a new target's content is undefined
+    if (!source_) clear({0, 0, double(w_), double(h_)});  // a new target's content is undefined
 }
 
 void SdlTexture::paint(const Quad& q, const Rect& clip) {
@@ -84,8 +91,6 @@ void SdlTexture::dispose() {
     disposed_ = true;
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = nullptr;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* r) : renderer_(r) {
@@ -98,33 +103,37 @@ SdlRenderer::~SdlRenderer() {
         if (auto t = w.lock()) t->dispose();
 }
 
-std::shared_ptr<SdlTexture> SdlRenderer::adopt(SDL_Surface* s, int w, int h) {
-    auto t = std::make_shared<SdlTexture>(*this, s, w, h);
+std::shared_ptr<SdlTexture> SdlRenderer::track(std::shared_ptr<SdlTexture> t) {
     std::erase_if(textures_, [](const std::weak_ptr<SdlTexture>& p) { return p.expired(); });
     textures_.push_back(t);
     return t;
 }
 
+Image SdlRenderer::decodePicture(const std::string& name, std::span<const std::byte> bytes,
+                                 bool keepPixels) const {
+    return plat::decodePicture(name, bytes, keepPixels);
+}
+
+std::shared_ptr<TextureResource> SdlRenderer::adoptPicture(const std::string&, Image picture,
+                                                           PictureSource source) {
+    return track(std::make_shared<SdlTexture>(*this, picture, std::move(source)));
+}
+
 std::shared_ptr<TextureResource> SdlRenderer::decodeImage(const std::string& name,
                                                           std::span<const std::byte> bytes) {
-    if (bytes.empty()) throw std::runtime_error("picture \"" + name + "\" is empty");
-    SDL_Surface* s = toRgba(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1), name);
-    return adopt(s, s->w, s->h);
+    return adoptPicture(name, plat::decodePicture(name, bytes), pictureFromBytes(name, bytes));
 }
 
 std::shared_ptr<TextureResource> SdlRenderer::createImage(int w, int h, std::span<const std::uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != std::size_t(w) * h * 4)
         throw std::invalid_argument("picture bytes do not match its size");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) throw std::runtime_error(std::string("picture cannot be made: ") + SDL_GetError());
-    for (int y = 0; y < h; ++y)
-        std::copy_n(&rgba[std::size_t(y) * w * 4], std::size_t(w) * 4,
-                    static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    return adopt(s, w, h);
+    // Pixels made by code have no other source to come back from, so these are kept.
+    auto kept = std::make_shared<const Image>(Image{w, h, {rgba.begin(), rgba.end()}});
+    return track(std::make_shared<SdlTexture>(*this, *kept, [kept] { return *kept; }));
 }
 
 std::shared_ptr<TextureResource> SdlRenderer::createBlank(int w, int h) {
-    return adopt(nullptr, std::max(w, 1), std::max(h, 1));
+    return track(std::make_shared<SdlTexture>(*this, std::max(w, 1), std::max(h, 1)));
 }
 
 void SdlRenderer::beginFrame(int, int) {
@@ -205,9 +214,18 @@ void SdlRenderer::drawTo(SdlTexture* target, const Quad& q, const Rect* clip) {
 void SdlRenderer::handleReset(bool deviceLost) {
     gpuAvailable.set(false);
     std::erase_if(textures_, [](const std::weak_ptr<SdlTexture>& p) { return p.expired(); });
-    // Pictures first, so they are back before anyone hears that the GPU is available.
-    for (auto& w : textures_)
-        if (auto t = w.lock(); t && !t->paintable() && deviceLost) t->recreate();
+    // Pictures first, so they are back before anyone hears that the GPU is available: decoded
+    // side by side, sent to the GPU here.
+    if (deviceLost) {
+        std::vector<std::pair<std::shared_ptr<SdlTexture>, std::future<Image>>> pictures;
+        for (auto& w : textures_)
+            if (auto t = w.lock(); t && !t->paintable() && !t->disposed())
+                pictures.emplace_back(t, std::async(std::launch::async, t->source()));
+        for (auto& [t, picture] : pictures) {
+            const Image pixels = picture.get();
+            t->recreate(&pixels);
+        }
+    }
     for (auto& w : textures_)
         if (auto t = w.lock(); t && t->paintable()) t->recreate();
     gpuAvailable.set(true);

@@ -24,10 +24,7 @@ protected:
     void SetUp() override {
         const auto [dir, list] = fixture::builtPack();
         if (!std::filesystem::exists(list)) GTEST_SKIP() << "no asset pack at " << dir;
-        plat::AssetDecoders decoders;
-        decoders.image = [this](const std::string& name, std::span<const std::byte> bytes) {
-            return harness.engine().decodeTexture(name, bytes);
-        };
+        plat::AssetDecoders decoders = plat::AssetDecoders::of(harness.renderer());
         decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
             return harness.audio().decode(name, bytes);
         };
