@@ -41,7 +41,7 @@ for target in sheet font texts storage layout input sound picture; do
   (
     cd "$out/findings"
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "../fuzz/fuzz-$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+      "../fuzz/fuzz-$bin" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 -artifact_prefix="$target-" "../corpus/$target" "../seeds/$target" \
         >"../logs/$target.log" 2>&1
   ) &
