@@ -156,7 +156,8 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
                          dir / "game-assets",
                          dir / "game-assets.list.json",
                          o.level,
-                         o.debugPhysics};
+                         o.debugPhysics,
+                         nullptr};
     GameTeardown teardown;
     start(context);
 
@@ -225,7 +226,8 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
                          dir / "game-assets",
                          dir / "game-assets.list.json",
                          o.level,
-                         o.debugPhysics};
+                         o.debugPhysics,
+                         nullptr};
     GameTeardown teardown;
     start(context);
 

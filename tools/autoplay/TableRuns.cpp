@@ -139,8 +139,8 @@ private:
                     AutoplayOptions o = base(level);
                     o.width = shape.width;
                     o.height = shape.height;
-                    for (std::size_t i = 0; i < sequence.size(); ++i)
-                        o.taps.push_back({sequence[i].x, sequence[i].y, t.waits[i]});
+                    for (std::size_t j = 0; j < sequence.size(); ++j)
+                        o.taps.push_back({sequence[j].x, sequence[j].y, t.waits[j]});
                     const std::string what = t.name + " at " + shapeName(shape);
                     const AutoplayResult r = play(o, subject + ", " + what);
                     ++runs;
