@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -26,8 +26,8 @@ class NoSkipInCi : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo& info) override {
         const char* ci = std::getenv("CI");
         if (info.result()->Skipped() && ci && std::string_view(ci) == "true") {
-            std::fprintf(stderr, "FAILED: %s.%s was skipped, which CI does not allow\n", info.test_suite_name(),
-                         info.name());
+            std::fprintf(stderr, "FAILED: %s.%s was skipped, which CI does not allow\n",
+                         info.test_suite_name(), info.name());
             std::fflush(nullptr);
             _exit(1);
         }

@@ -225,6 +225,7 @@ void DemoScene::start(const GameServices& c) {
     auto demo = std::make_shared<Demo>(c.engine, &c.audio);
     demo->showLoading();
     // The engine keeps the callback, and with it the demo, for the whole run.
-    c.engine.loadAssetPack(c.packDir.parent_path() / "test-pack", c.packDir.parent_path() / "test-pack.list.json",
+    c.engine.loadAssetPack(c.packDir.parent_path() / "test-pack",
+                           c.packDir.parent_path() / "test-pack.list.json",
                            [demo](std::shared_ptr<AssetPack> pack) { demo->build(std::move(pack)); });
 }

@@ -1,8 +1,8 @@
 #include "QuitSignals.hpp"
 
+#include <unistd.h>
 #include <csignal>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 

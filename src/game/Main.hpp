@@ -28,10 +28,10 @@ struct GameServices {
     plat::Analytics& analytics;
     plat::Ads& ads;
     plat::Random& random;
-    std::filesystem::path packDir;   // the folder of the pack "game-assets"
-    std::filesystem::path packList;  // its file list
-    std::optional<int> level;        // development: enter this level straight after loading
-    bool debugPhysics = false;       // development: draw the bodies' outlines
+    std::filesystem::path packDir;          // the folder of the pack "game-assets"
+    std::filesystem::path packList;         // its file list
+    std::optional<int> level;               // development: enter this level straight after loading
+    bool debugPhysics = false;              // development: draw the bodies' outlines
     std::shared_ptr<plat::AssetPack> pack;  // tools: a pack loaded before, used at once
 };
 

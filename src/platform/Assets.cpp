@@ -131,7 +131,8 @@ AssetDecoders AssetDecoders::of(Renderer& renderer) {
         return renderer.decodePicture(name, bytes, keepPixels);
     };
     d.image = [&renderer](const std::string& name, Image picture, PictureSource source) {
-        return std::make_shared<Texture>(renderer.adoptPicture(name, std::move(picture), std::move(source)), name);
+        return std::make_shared<Texture>(renderer.adoptPicture(name, std::move(picture), std::move(source)),
+                                         name);
     };
     d.pixelsAtLoad = renderer.pixelsAtLoad();
     return d;
@@ -294,23 +295,24 @@ bool AssetPack::Loader::step() {
         const AssetDecoders& d = work_->decoders;
         switch (kind) {
             case AssetKind::Picture:
-                pack_->textures_.emplace(
-                    name, present(decodeNamed(file, kind, bool(d.image),
-                                              [&] {
-                                                  return d.image(name, std::move(ready.picture),
-                                                                 work_->sourceOf(next_));
-                                              }),
-                                  file, kind));
+                pack_->textures_.emplace(name, present(decodeNamed(file, kind, bool(d.image),
+                                                                   [&] {
+                                                                       return d.image(
+                                                                           name, std::move(ready.picture),
+                                                                           work_->sourceOf(next_));
+                                                                   }),
+                                                       file, kind));
                 break;
             case AssetKind::Sound:
                 pack_->sounds_.emplace(
-                    name, present(decodeNamed(file, kind, bool(d.sound),
-                                              [&] { return d.sound(name, std::span<const std::byte>(ready.bytes)); }),
+                    name, present(decodeNamed(
+                                      file, kind, bool(d.sound),
+                                      [&] { return d.sound(name, std::span<const std::byte>(ready.bytes)); }),
                                   file, kind));
                 break;
             case AssetKind::Data:
-                pack_->data_.emplace(name, std::string(reinterpret_cast<const char*>(ready.bytes.data()),
-                                                       ready.bytes.size()));
+                pack_->data_.emplace(
+                    name, std::string(reinterpret_cast<const char*>(ready.bytes.data()), ready.bytes.size()));
                 break;
         }
         loaded_ += e.bytes;

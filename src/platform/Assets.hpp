@@ -47,7 +47,8 @@ struct AssetDecoders {
     std::function<Image(const std::string& name, std::span<const std::byte> bytes, bool keepPixels)> picture;
     /// The decoded picture to a texture, on the loading thread in the pack's order. `source` reads
     /// the file again, checks it against the list and decodes it again, with its pixels.
-    std::function<std::shared_ptr<Texture>(const std::string& name, Image picture, PictureSource source)> image;
+    std::function<std::shared_ptr<Texture>(const std::string& name, Image picture, PictureSource source)>
+        image;
     bool pixelsAtLoad = true;
     /// On the loading thread, in the pack's order.
     std::function<std::shared_ptr<Sound>(const std::string& name, std::span<const std::byte> bytes)> sound;

@@ -126,7 +126,8 @@ void Engine::frame(double raw) {
     fireTimers();
     if (!loads_.empty()) {
         // What is on screen (the loading bar) is drawn before the first wait for a pack's workers.
-        if (!hidden_.get() && std::any_of(loads_.begin(), loads_.end(), [](const auto& l) { return !l->shown; }))
+        if (!hidden_.get() &&
+            std::any_of(loads_.begin(), loads_.end(), [](const auto& l) { return !l->shown; }))
             render();
         for (auto& l : loads_) l->shown = true;
         stepLoads();

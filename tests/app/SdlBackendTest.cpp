@@ -219,7 +219,8 @@ TEST_F(SdlFixture, DeviceResetBringsPackPicturesBackFromThePackItself) {
     std::ofstream(dir / "pack.list.json") << list.dump();
 
     std::shared_ptr<AssetPack> pack;
-    engine->loadAssetPack(dir / "pack", dir / "pack.list.json", [&](std::shared_ptr<AssetPack> p) { pack = p; });
+    engine->loadAssetPack(dir / "pack", dir / "pack.list.json",
+                          [&](std::shared_ptr<AssetPack> p) { pack = p; });
     while (!pack) engine->frame(1.0 / 60);
     auto sprite = std::make_shared<ImageSprite>(pack->texture("pic"));
     sprite->setScale(4);

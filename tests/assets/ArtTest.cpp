@@ -89,9 +89,12 @@ TEST(PieceArt, GroundIsWalkableWhereItsOutlineIsAndFillsItsCell) {
         double top;     // the highest point: the walkable surface
         bool openLeft;  // a run's left end, where nothing joins
     };
-    const Case cases[] = {{"GroundTile1", -50, false},             {"GroundTile5", -50, false},
-                          {"GroundTileEdge", -50, true},           {"GroundTileEdge3", -50, true},
-                          {"GroundTileInclineLoop", -96.5, false}, {"GroundTileInclineDecline2", -96.5, false}};
+    const Case cases[] = {{"GroundTile1", -50, false},
+                          {"GroundTile5", -50, false},
+                          {"GroundTileEdge", -50, true},
+                          {"GroundTileEdge3", -50, true},
+                          {"GroundTileInclineLoop", -96.5, false},
+                          {"GroundTileInclineDecline2", -96.5, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Extent art = opaqueExtent(loadedPack(), symbol(c.name), 0);
@@ -131,7 +134,8 @@ std::uint32_t pixelAt(const SymbolRef& s, double x, double y) {
 
 TEST(PieceArt, NeighbouringGroundTilesMeetWithoutASeam) {
     // Runs are laid 100 apart: around the joint both tiles are opaque, and they look alike there.
-    const char* tiles[] = {"GroundTile1", "GroundTile2", "GroundTile3", "GroundTile4", "GroundTile5", "GroundTileEdge"};
+    const char* tiles[] = {"GroundTile1", "GroundTile2", "GroundTile3",
+                           "GroundTile4", "GroundTile5", "GroundTileEdge"};
     for (const char* leftName : tiles)
         for (const char* rightName : {"GroundTile1", "GroundTile3", "GroundTile5"}) {
             SCOPED_TRACE(std::string(leftName) + " then " + rightName);
@@ -141,8 +145,10 @@ TEST(PieceArt, NeighbouringGroundTilesMeetWithoutASeam) {
             for (double y = -48; y < 50.5; y += 0.5) {
                 // Either tile covers the joint a unit to each side of it.
                 for (double dx : {-1.0, 0.25, 1.0}) {
-                    ASSERT_EQ(pixelAt(a, 50 + dx, y) & 0xff, 255u) << "left tile open at joint " << dx << ", y " << y;
-                    ASSERT_EQ(pixelAt(b, -50 + dx, y) & 0xff, 255u) << "right tile open at joint " << dx << ", y " << y;
+                    ASSERT_EQ(pixelAt(a, 50 + dx, y) & 0xff, 255u)
+                        << "left tile open at joint " << dx << ", y " << y;
+                    ASSERT_EQ(pixelAt(b, -50 + dx, y) & 0xff, 255u)
+                        << "right tile open at joint " << dx << ", y " << y;
                 }
                 const std::uint32_t pa = pixelAt(a, 49.75, y), pb = pixelAt(b, -49.75, y);
                 int diff = 0;
@@ -163,7 +169,8 @@ TEST(PieceArt, CastleWallTilesRepeatSeamlessly) {
         auto close = [&](int x0, int y0, int x1, int y1) {
             const std::uint32_t p = pack.framePixel(s, 0, x0, y0), q = pack.framePixel(s, 0, x1, y1);
             int diff = 0;
-            for (int shift : {0, 8, 16, 24}) diff = std::max(diff, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+            for (int shift : {0, 8, 16, 24})
+                diff = std::max(diff, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
             return diff <= 40;
         };
         int across = 0, down = 0;
@@ -185,8 +192,9 @@ TEST(FigureArt, TheHeroStandsOnAPoint78UnitsBelowTheOrigin) {
     };
     const auto& run = symbol("ArcherRun");
     const std::size_t lastLand = symbol("ArcherJumpLand").data->frames.size() - 1;
-    const Case cases[] = {{"ArcherIdle", 0}, {"ArcherIdle", 10}, {"ArcherRun", 8}, {"ArcherRun", 23},
-                          {"ArcherGrabItem", 0}, {"ArcherJumpLand", lastLand}, {"ArcherJump", 0}};
+    const Case cases[] = {{"ArcherIdle", 0}, {"ArcherIdle", 10},    {"ArcherRun", 8},
+                          {"ArcherRun", 23}, {"ArcherGrabItem", 0}, {"ArcherJumpLand", lastLand},
+                          {"ArcherJump", 0}};
     ASSERT_GE(run.data->frames.size(), 24u);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.clip) + " frame " + std::to_string(c.frame));
@@ -208,23 +216,26 @@ TEST(FigureArt, GuardPicturesShareTheGuardsFeetPoint) {
 }
 
 TEST(ClipArt, RemovalClipsEndEmptyAndTrampolinesEndAtRest) {
-    for (const char* name : {"Barrel", "BarrelSide", "Box", "SmallDropDoor2", "SmallDropDoors", "SwingingDoor",
-                             "SwingingDoorWoodLong", "WoodenNail"}) {
+    for (const char* name : {"Barrel", "BarrelSide", "Box", "SmallDropDoor2", "SmallDropDoors",
+                             "SwingingDoor", "SwingingDoorWoodLong", "WoodenNail"}) {
         SCOPED_TRACE(name);
         const SymbolRef& s = symbol(name);
         const int first = opaquePixels(s, 0), last = opaquePixels(s, s.data->frames.size() - 1);
         EXPECT_GT(first, 0);
-        EXPECT_LE(last, first / 20) << "the last frame stays on screen for a moment and must be (nearly) empty";
+        EXPECT_LE(last, first / 20)
+            << "the last frame stays on screen for a moment and must be (nearly) empty";
     }
     for (const char* name : {"Trampoline", "TrampolineAngle", "Diamond", "Coin"}) {
         SCOPED_TRACE(name);
         const SymbolRef& s = symbol(name);
-        const Extent a = opaqueExtent(loadedPack(), s, 0), b = opaqueExtent(loadedPack(), s, s.data->frames.size() - 1);
+        const Extent a = opaqueExtent(loadedPack(), s, 0),
+                     b = opaqueExtent(loadedPack(), s, s.data->frames.size() - 1);
         EXPECT_NEAR(a.x0, b.x0, 0.5);
         EXPECT_NEAR(a.y0, b.y0, 0.5);
         EXPECT_NEAR(a.x1, b.x1, 0.5);
         EXPECT_NEAR(a.y1, b.y1, 0.5);
-        EXPECT_NEAR(opaquePixels(s, 0), opaquePixels(s, s.data->frames.size() - 1), opaquePixels(s, 0) / 50.0 + 2);
+        EXPECT_NEAR(opaquePixels(s, 0), opaquePixels(s, s.data->frames.size() - 1),
+                    opaquePixels(s, 0) / 50.0 + 2);
     }
 }
 
@@ -233,9 +244,9 @@ TEST(InterfaceArt, ButtonsFitTheSpacesTheScreensGiveThem) {
         const char* name;
         double maxWidth, maxAbove;  // design units: width, and reach above the anchor
     };
-    const Case cases[] = {{"LevelButton", 60, 30},  {"RestartButton", 60, 30},   {"NextButton", 60, 50},
-                          {"MoreGamesButton", 90, 50}, {"PlayButton", 140, 70},  {"SettingsButton", 90, 62},
-                          {"MusicButton", 90, 31},  {"SoundButton", 90, 31}};
+    const Case cases[] = {{"LevelButton", 60, 30},     {"RestartButton", 60, 30}, {"NextButton", 60, 50},
+                          {"MoreGamesButton", 90, 50}, {"PlayButton", 140, 70},   {"SettingsButton", 90, 62},
+                          {"MusicButton", 90, 31},     {"SoundButton", 90, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Extent art = opaqueExtent(loadedPack(), symbol(c.name), 0, 0);
@@ -263,7 +274,8 @@ TEST(InterfaceArt, LevelButtonFacesLeaveRoomForTheNumber) {
     // Face g fills gem slot g - 1 that face g - 1 leaves empty.
     for (int g = 1; g < 4; ++g) {
         const int slotX = 30 + (g - 2) * 16, slotY = 64;
-        EXPECT_NE(loadedPack().framePixel(face, g - 1, slotX, slotY), loadedPack().framePixel(face, g, slotX, slotY))
+        EXPECT_NE(loadedPack().framePixel(face, g - 1, slotX, slotY),
+                  loadedPack().framePixel(face, g, slotX, slotY))
             << "gem " << g;
     }
     // Numbers fit inside the disc around that point.

@@ -17,7 +17,9 @@ std::filesystem::path packDir() {
     return std::filesystem::path(build ? build : ".") / "assets" / "game-assets";
 }
 
-std::filesystem::path packList() { return packDir().parent_path() / "game-assets.list.json"; }
+std::filesystem::path packList() {
+    return packDir().parent_path() / "game-assets.list.json";
+}
 
 const SymbolRef* SheetLibrary::find(const std::string& name) const {
     auto it = byName.find(name);
@@ -62,9 +64,11 @@ const LoadedPack& loadedPack() {
         decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
             return holder.audio.decode(name, bytes);
         };
-        auto loaded = std::make_unique<LoadedPack>(LoadedPack{plat::AssetPack::load(packDir(), packList(), decoders), {}, {}});
+        auto loaded = std::make_unique<LoadedPack>(
+            LoadedPack{plat::AssetPack::load(packDir(), packList(), decoders), {}, {}});
         loaded->main = readLibrary(loaded->pack, "spritesheet.dat", "");
-        loaded->blurred = readLibrary(loaded->pack, "blurred-background/spritesheet.dat", "blurred-background/");
+        loaded->blurred =
+            readLibrary(loaded->pack, "blurred-background/spritesheet.dat", "blurred-background/");
         holder.loaded = std::move(loaded);
     }
     return *holder.loaded;
@@ -78,8 +82,10 @@ Extent opaqueExtent(const LoadedPack& pack, const SymbolRef& symbol, std::size_t
             const int alpha = static_cast<int>(pack.framePixel(symbol, frame, x, y) & 0xff);
             if (alpha <= threshold) continue;
             // Pixel (x, y) covers [x, x + 1); design units are pixels divided by the storage scale.
-            const double px0 = (x + f.anchorX) / symbol.data->scale, py0 = (y + f.anchorY) / symbol.data->scale;
-            const double px1 = (x + 1 + f.anchorX) / symbol.data->scale, py1 = (y + 1 + f.anchorY) / symbol.data->scale;
+            const double px0 = (x + f.anchorX) / symbol.data->scale,
+                         py0 = (y + f.anchorY) / symbol.data->scale;
+            const double px1 = (x + 1 + f.anchorX) / symbol.data->scale,
+                         py1 = (y + 1 + f.anchorY) / symbol.data->scale;
             e.x0 = std::min(e.x0, px0);
             e.y0 = std::min(e.y0, py0);
             e.x1 = std::max(e.x1, px1);

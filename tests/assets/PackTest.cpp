@@ -45,7 +45,8 @@ TEST(Pack, TheEngineLoadsEveryListedFileAndTheListHoldsEveryFile) {
 
 TEST(Pack, HoldsEveryFileTheGameAddressesByName) {
     const auto& pack = loadedPack().pack;
-    for (const char* data : {"spritesheet.dat", "blurred-background/spritesheet.dat", "texts.json", "handel.fnt"})
+    for (const char* data :
+         {"spritesheet.dat", "blurred-background/spritesheet.dat", "texts.json", "handel.fnt"})
         EXPECT_TRUE(pack.hasData(data)) << data;
     for (const char* picture : {"background", "VoskGames_brand", "QuadrelGamesSplash", "handel_0",
                                 "blurred-background/spritesheet1"})

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "LevelSymbols.hpp"
-#include "SceneryFiles.hpp"
 #include "Main.hpp"
 #include "MenuSymbols.hpp"
+#include "SceneryFiles.hpp"
 #include "ScreenSymbols.hpp"
 #include "menu/Scene.hpp"
 #include "menu/TransitionManager.hpp"
@@ -206,13 +206,35 @@ inline std::map<std::string, std::string> startupFiles() {
     };
     files.merge(sceneryFiles([](int w, int h, std::uint32_t rgb) { return png(w, h, rgb); },
                              [](const std::vector<SpriteSheetData>& sheets) { return sheetFile(sheets); }));
-    for (const char* effect :
-         {"Bar Squeek_1", "Bar Squeek_2", "Barrel Rotating FX", "Chest Open", "Chest Treasure", "Guard HIT",
-          "Hero Footstep_1", "Hero Footstep_2", "Hero Footstep_3", "Hero Jump", "Hero Pick Up Object",
-          "Level Change Harp Effect", "Level Select Barrels Rotating FX", "Mouse Click", "Object Disappear",
-          "Rebound", "Score Screen PERFECT", "Score Screen Star_1", "Score Screen Star_2", "Score Screen Star_3",
-          "Score Screening FX", "Start Screen Text FX", "Surface GRASS", "Surface HARD", "Surface WOOD",
-          "Swoosh IN for Barrels", "Swoosh OUT for Barrels", "TAP SCREEN", "White Hand Appears"}) {
+    for (const char* effect : {"Bar Squeek_1",
+                               "Bar Squeek_2",
+                               "Barrel Rotating FX",
+                               "Chest Open",
+                               "Chest Treasure",
+                               "Guard HIT",
+                               "Hero Footstep_1",
+                               "Hero Footstep_2",
+                               "Hero Footstep_3",
+                               "Hero Jump",
+                               "Hero Pick Up Object",
+                               "Level Change Harp Effect",
+                               "Level Select Barrels Rotating FX",
+                               "Mouse Click",
+                               "Object Disappear",
+                               "Rebound",
+                               "Score Screen PERFECT",
+                               "Score Screen Star_1",
+                               "Score Screen Star_2",
+                               "Score Screen Star_3",
+                               "Score Screening FX",
+                               "Start Screen Text FX",
+                               "Surface GRASS",
+                               "Surface HARD",
+                               "Surface WOOD",
+                               "Swoosh IN for Barrels",
+                               "Swoosh OUT for Barrels",
+                               "TAP SCREEN",
+                               "White Hand Appears"}) {
         files[std::string("sound/SFX/ZUB2 - ") + effect + ".wav"] = wav(0.1);
     }
     files["sound/SFX/ZUB2 - Forest Noises Background SHORT LOOP.wav"] = wav(1);
@@ -249,8 +271,8 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     void start() {
-        Main::main(
-            {harness.engine(), storage, audio, analytics, ads, random, pack.dir, pack.list, level, false, nullptr});
+        Main::main({harness.engine(), storage, audio, analytics, ads, random, pack.dir, pack.list, level,
+                    false, nullptr});
     }
     void frame(double dt = 1.0 / 64) { harness.frame(dt); }
     void run(double seconds, double dt = 1.0 / 64) {

@@ -102,9 +102,10 @@ TEST(AutoplaySession, EachRunGivesWhatAFreshProcessGives) {
     const std::filesystem::path levels = fromEnvironment("GAME_SOURCE_DIR") / "src/game/data/levels";
     auto args = [&](int level, int sequence, const std::string& size) {
         const std::string file =
-            (levels / ((level < 10 ? "level0" : "level") + std::to_string(level) + ".solution.json")).string();
-        return std::vector<std::string>{"--level", std::to_string(level), "--solution", file,
-                                        "--sequence", std::to_string(sequence), "--size", size};
+            (levels / ((level < 10 ? "level0" : "level") + std::to_string(level) + ".solution.json"))
+                .string();
+        return std::vector<std::string>{"--level",    std::to_string(level),    "--solution", file,
+                                        "--sequence", std::to_string(sequence), "--size",     size};
     };
     const std::vector<std::vector<std::string>> runs = {args(5, 1, "600x400"), args(28, 2, "1080x2340"),
                                                         args(40, 3, "1280x720"), args(16, 1, "960x640")};

@@ -26,8 +26,9 @@ std::string listed(const TableReport& report, const std::vector<std::string>& ru
     std::string out;
     for (const Finding& f : report.findings) {
         // The rules levels are still coming to hold go by their known lists (levelcheck.table).
-        const bool wanted = hard ? f.severity == Severity::Hard && f.rule != "S2" && !baselineRules().contains(f.rule)
-                                 : std::find(rules.begin(), rules.end(), f.rule) != rules.end();
+        const bool wanted =
+            hard ? f.severity == Severity::Hard && f.rule != "S2" && !baselineRules().contains(f.rule)
+                 : std::find(rules.begin(), rules.end(), f.rule) != rules.end();
         if (wanted) out += "level " + std::to_string(f.level) + " " + f.rule + ": " + f.text + "\n";
     }
     return out;

@@ -42,7 +42,8 @@ class AssetPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::path(::testing::TempDir()) /
-               (std::string("assets-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("assets-") + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         dir = root / "my-pack";
         fs::create_directories(dir);
@@ -54,7 +55,7 @@ protected:
         writeList();
         decoders = plat::AssetDecoders::of(renderer);
         decoders.image = [this, image = decoders.image](const std::string& name, plat::Image picture,
-                                                         plat::PictureSource source) {
+                                                        plat::PictureSource source) {
             decoded.push_back(name);
             return image(name, std::move(picture), std::move(source));
         };
@@ -269,7 +270,9 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
          firstPic, "the picture does not decode: bad header"},
         {"the picture decoder throws on its worker",
          [&] {
-             decoders.picture = [](auto&, auto, bool) -> plat::Image { throw std::runtime_error("bad rows"); };
+             decoders.picture = [](auto&, auto, bool) -> plat::Image {
+                 throw std::runtime_error("bad rows");
+             };
          },
          firstPic, "the picture does not decode: bad rows"},
         {"no picture decoder", [&] { decoders.picture = nullptr; }, firstPic, "no decoder for a picture"},
@@ -305,7 +308,8 @@ TEST_F(AssetPackTest, FilesBeforeAFailureAreHandedOverAndTheFailureStays) {
             loader.step();
             ADD_FAILURE() << "loaded";
         } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find((dir / "texts.json").string() + ": 2 bytes"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find((dir / "texts.json").string() + ": 2 bytes"),
+                      std::string::npos)
                 << e.what();
         }
     }

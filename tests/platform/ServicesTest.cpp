@@ -45,7 +45,8 @@ class ServiceLogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              (std::string("services-") + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("services-") + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         log = std::make_shared<plat::ServiceLog>(dir / plat::ServiceLog::fileName);
     }

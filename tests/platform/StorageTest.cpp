@@ -4,11 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <functional>
-#include <string>
-#include <unistd.h>
 #include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -18,8 +18,8 @@ class FileStorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::path(::testing::TempDir()) /
-               ("storage-" + std::to_string(::getpid()) + "-" + info->name());
+        root =
+            fs::path(::testing::TempDir()) / ("storage-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(root);
         fs::create_directories(root);
         dir = root;
@@ -165,7 +165,8 @@ TEST_F(FileStorageTest, ADamagedFileStaysInPlaceUntilItsCopyIsKept) {
     plat::FileStorage storage(dir, [&](const std::string&) { stillThere = fs::exists(file()); });
     EXPECT_TRUE(stillThere);
     EXPECT_EQ(read(dir / "storage.json.damaged"), R"({"level1": 3, "lastUnlocked": 1, )");
-    EXPECT_EQ(plat::parseJson(read(file()), "storage.json"), (plat::Json{{"level1", 3}, {"lastUnlocked", 1}}));
+    EXPECT_EQ(plat::parseJson(read(file()), "storage.json"),
+              (plat::Json{{"level1", 3}, {"lastUnlocked", 1}}));
 }
 
 TEST_F(FileStorageTest, OnlyABackupLeftIsRecoveredAndKept) {
@@ -222,7 +223,8 @@ TEST_F(FileStorageTest, WhatIsNoRegularFileIsNeitherReadNorReplaced) {
 }
 
 TEST_F(FileStorageTest, OversizedFileIsDamagedAndCopiedWhole) {
-    const std::string big = "{\"level1\": 2, \"pad\": \"" + std::string(plat::FileStorage::maxFileBytes, 'x') + "\"}";
+    const std::string big =
+        "{\"level1\": 2, \"pad\": \"" + std::string(plat::FileStorage::maxFileBytes, 'x') + "\"}";
     write(file(), big);
     plat::FileStorage storage = open();
     ASSERT_EQ(log.size(), 1u);

@@ -16,7 +16,8 @@ Frame paintFrame(double scale, Box box, const Painter& paint) {
     cairo_scale(cr.get(), scale, scale);
     paint(cr.get());
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+        throw std::runtime_error(std::string("drawing failed: ") +
+                                 cairo_status_to_string(cairo_status(cr.get())));
     return frame;
 }
 
@@ -28,7 +29,8 @@ Symbol still(std::string name, double scale, Box box, const Painter& paint) {
 
 Symbol animation(std::string name, double scale, Box box, int frames, const FramePainter& paint) {
     Symbol s{std::move(name), scale, {}, true};
-    for (int i = 0; i < frames; ++i) s.frames.push_back(paintFrame(scale, box, [&](cairo_t* cr) { paint(cr, i); }));
+    for (int i = 0; i < frames; ++i)
+        s.frames.push_back(paintFrame(scale, box, [&](cairo_t* cr) { paint(cr, i); }));
     return s;
 }
 

@@ -22,8 +22,12 @@ ContextPtr Image::context() const {
     return cr;
 }
 
-void Image::flush() const { cairo_surface_flush(surface_.get()); }
-void Image::markDirty() const { cairo_surface_mark_dirty(surface_.get()); }
+void Image::flush() const {
+    cairo_surface_flush(surface_.get());
+}
+void Image::markDirty() const {
+    cairo_surface_mark_dirty(surface_.get());
+}
 
 std::uint32_t Image::pixel(int x, int y) const {
     const unsigned char* data = cairo_image_surface_get_data(surface_.get());
@@ -61,7 +65,9 @@ Image Image::cropped(PixelRect r) const {
     return out;
 }
 
-Image Image::copy() const { return cropped({0, 0, width_, height_}); }
+Image Image::copy() const {
+    return cropped({0, 0, width_, height_});
+}
 
 namespace {
 
@@ -140,5 +146,6 @@ void Image::writePng(const std::filesystem::path& file) const {
     flush();
     const cairo_status_t status = cairo_surface_write_to_png(surface_.get(), file.c_str());
     if (status != CAIRO_STATUS_SUCCESS)
-        throw std::runtime_error(file.string() + ": cannot write PNG (" + cairo_status_to_string(status) + ")");
+        throw std::runtime_error(file.string() + ": cannot write PNG (" + cairo_status_to_string(status) +
+                                 ")");
 }

@@ -10,8 +10,8 @@ namespace {
 struct Block {
     std::string title;
     const Symbol* symbol;
-    double width, height;   // pixels
-    double originY;         // baseline of the frames' origins from the block's top
+    double width, height;  // pixels
+    double originY;        // baseline of the frames' origins from the block's top
 };
 
 constexpr double labelHeight = 18, gap = 10;
@@ -41,8 +41,9 @@ void writeContactSheet(const std::vector<std::pair<std::string, const Library*>>
                 const Box e = frameExtent(f, factor);
                 width += std::max(e.x1 - e.x0, 8.0) + 4;
             }
-            std::string title = s.name + (s.frames.size() > 1 ? "  [" + std::to_string(s.frames.size()) + "]" : "") +
-                                "  s" + (s.scale == 1 ? "1" : "2") + (libraryName.empty() ? "" : "  " + libraryName);
+            std::string title =
+                s.name + (s.frames.size() > 1 ? "  [" + std::to_string(s.frames.size()) + "]" : "") + "  s" +
+                (s.scale == 1 ? "1" : "2") + (libraryName.empty() ? "" : "  " + libraryName);
             const double labelWidth = 7.0 * title.size();
             blocks.push_back({title, &s, std::max(width, labelWidth) + gap, labelHeight - top + bottom + gap,
                               labelHeight - top});

@@ -8,9 +8,9 @@
 #include "Art.hpp"
 
 struct ContactSheetOptions {
-    double zoom = 1.0;          // picture pixels per design unit
-    std::string filter;         // only symbols whose name contains this text
-    int width = 2400;           // picture width in pixels
+    double zoom = 1.0;   // picture pixels per design unit
+    std::string filter;  // only symbols whose name contains this text
+    int width = 2400;    // picture width in pixels
 };
 
 void writeContactSheet(const std::vector<std::pair<std::string, const Library*>>& libraries,

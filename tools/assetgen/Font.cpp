@@ -18,7 +18,7 @@ constexpr double fontSize = 30;
 // at their placed scale.
 constexpr double condense = 0.8;
 constexpr double outline = 2.6;
-constexpr int pad = 4;        // room for the outline and the shadow around each glyph
+constexpr int pad = 4;  // room for the outline and the shadow around each glyph
 constexpr int pageSize = 512;
 
 struct Glyph {
@@ -107,7 +107,8 @@ void writeFont(const std::filesystem::path& dir) {
             y += rowHeight + 2;
             rowHeight = 0;
         }
-        if (y + g.image.height() + 1 > pageSize) throw std::runtime_error("handel: glyphs do not fit the page");
+        if (y + g.image.height() + 1 > pageSize)
+            throw std::runtime_error("handel: glyphs do not fit the page");
         g.x = x;
         g.y = y;
         page.blitExtruded(g.image, x, y, 0);

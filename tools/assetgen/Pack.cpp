@@ -80,7 +80,8 @@ void writePack(const Pack& pack, const std::filesystem::path& dir) {
     if (fs::exists(dir)) {
         if (!fs::is_directory(dir)) throw std::runtime_error(dir.string() + " is not a folder");
         if (!fs::is_empty(dir) && !fs::exists(dir / "spritesheet.dat"))
-            throw std::runtime_error(dir.string() + " holds files that are not an asset pack; not emptying it");
+            throw std::runtime_error(dir.string() +
+                                     " holds files that are not an asset pack; not emptying it");
         fs::remove_all(dir);
     }
     std::filesystem::create_directories(dir / "blurred-background");

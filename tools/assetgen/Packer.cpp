@@ -81,8 +81,9 @@ Prepared prepare(const Symbol& s) {
             r = f.image.opaqueBounds();
             if (r.w == 0) r = {0, 0, 1, 1};  // a blank frame keeps one transparent pixel
         }
-        Image img = (r.x == 0 && r.y == 0 && r.w == f.image.width() && r.h == f.image.height()) ? f.image.copy()
-                                                                                            : f.image.cropped(r);
+        Image img = (r.x == 0 && r.y == 0 && r.w == f.image.width() && r.h == f.image.height())
+                        ? f.image.copy()
+                        : f.image.cropped(r);
         p.anchorX.push_back(r.x - f.originX);
         p.anchorY.push_back(r.y - f.originY);
         p.maxHeight = std::max(p.maxHeight, img.height());
@@ -102,8 +103,9 @@ std::vector<Sheet> packSheets(const Library& library, int maxSize, int padding) 
     // Tall symbols first; ties keep library order, so the result is the same on every run.
     std::vector<std::size_t> order(symbols.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return prepared[a].maxHeight > prepared[b].maxHeight; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return prepared[a].maxHeight > prepared[b].maxHeight;
+    });
 
     struct Page {
         Skyline sky;

@@ -7,8 +7,8 @@
 #include "Art.hpp"
 
 struct PlacedFrame {
-    PixelRect rect;              // in the sheet picture
-    double anchorX, anchorY;     // the rectangle's top-left relative to the origin, pixels
+    PixelRect rect;           // in the sheet picture
+    double anchorX, anchorY;  // the rectangle's top-left relative to the origin, pixels
 };
 
 struct PlacedSymbol {

@@ -184,8 +184,8 @@ std::string tutorialTexts() {
                              {"lev3", "All treasure items must touch green ground!", 300, 350, "center"}};
     nlohmann::ordered_json tutorial = nlohmann::ordered_json::object();
     for (const Entry& e : entries)
-        tutorial[e.key] = {{"text", e.text}, {"posX", e.x}, {"posY", e.y}, {"align", e.align}, {"scale", 0.75},
-                           {"rotate", 0}};
+        tutorial[e.key] = {{"text", e.text},   {"posX", e.x},   {"posY", e.y},
+                           {"align", e.align}, {"scale", 0.75}, {"rotate", 0}};
     nlohmann::ordered_json root = {{"tutorial", tutorial}};
     return root.dump(2) + "\n";
 }

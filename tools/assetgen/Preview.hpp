@@ -13,5 +13,5 @@ struct Region {
 };
 
 /// `scene` is "title", "level" or "castle"; the picture is the region times `zoom`.
-void writePreview(const Library& lib, const std::string& scene, const std::filesystem::path& file, double zoom,
-                  Region region = {});
+void writePreview(const Library& lib, const std::string& scene, const std::filesystem::path& file,
+                  double zoom, Region region = {});

@@ -3,17 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
-Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb darker(Rgb c, double amount) { return mix(c, {0, 0, 0}, amount); }
-Rgb lighter(Rgb c, double amount) { return mix(c, {1, 1, 1}, amount); }
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb darker(Rgb c, double amount) {
+    return mix(c, {0, 0, 0}, amount);
+}
+Rgb lighter(Rgb c, double amount) {
+    return mix(c, {1, 1, 1}, amount);
+}
 
 double smoothstep(double t) {
     t = std::clamp(t, 0.0, 1.0);
     return t * t * (3 - 2 * t);
 }
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
-void setColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void setColor(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points) {
     cairo_new_sub_path(cr);
@@ -153,7 +163,8 @@ void solid(cairo_t* cr, const PathFn& path, const Material& m, double shade, dou
     inkInside(cr, path, outline);
 }
 
-void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill, double outline) {
+void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill,
+             double outline) {
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -175,7 +186,9 @@ std::uint64_t Rng::next() {
     return z ^ (z >> 31);
 }
 
-double Rng::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Rng::uniform() {
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 void woodGrain(cairo_t* cr, double x, double y, double w, double h, bool horizontal, Rng& rng,
                const Material& m) {

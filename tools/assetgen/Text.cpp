@@ -19,9 +19,12 @@ struct FaceSpec {
 
 FaceSpec specOf(Face face) {
     switch (face) {
-        case Face::SansBold: return {"DejaVu Sans", "Bold"};
-        case Face::SansCondensedBold: return {"DejaVu Sans", "Condensed Bold"};
-        case Face::SerifBold: return {"DejaVu Serif", "Bold"};
+        case Face::SansBold:
+            return {"DejaVu Sans", "Bold"};
+        case Face::SansCondensedBold:
+            return {"DejaVu Sans", "Condensed Bold"};
+        case Face::SerifBold:
+            return {"DejaVu Serif", "Bold"};
     }
     return {"DejaVu Sans", "Bold"};
 }
@@ -39,9 +42,12 @@ std::string findFontFile(const FaceSpec& spec) {
     std::string file, family, style;
     if (match) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) file = reinterpret_cast<char*>(value);
-        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch) family = reinterpret_cast<char*>(value);
-        if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch) style = reinterpret_cast<char*>(value);
+        if (FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+            file = reinterpret_cast<char*>(value);
+        if (FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch)
+            family = reinterpret_cast<char*>(value);
+        if (FcPatternGetString(match, FC_STYLE, 0, &value) == FcResultMatch)
+            style = reinterpret_cast<char*>(value);
         FcPatternDestroy(match);
     }
     if (file.empty() || family != spec.family || style.find(spec.style) == std::string::npos)
@@ -71,7 +77,8 @@ public:
         if (it != faces_.end()) return it->second.cairoFace;
         const std::string file = findFontFile(specOf(face));
         FT_Face ft = nullptr;
-        if (FT_New_Face(library_, file.c_str(), 0, &ft)) throw std::runtime_error(file + ": cannot read the font");
+        if (FT_New_Face(library_, file.c_str(), 0, &ft))
+            throw std::runtime_error(file + ": cannot read the font");
         cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(ft, 0);
         static cairo_user_data_key_t key;
         cairo_font_face_set_user_data(cf, &key, ft, [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); });
@@ -117,10 +124,12 @@ void centredTextPath(cairo_t* cr, const std::string& text, double x, double y) {
     cairo_text_path(cr, text.c_str());
 }
 
-void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double radius, double tracking) {
+void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double radius,
+                 double tracking) {
     // Lay the letters out one by one with extra spacing, then bend the whole path.
     double width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) width += measure(cr, text.substr(i, 1)).advance + (i + 1 < text.size() ? tracking : 0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        width += measure(cr, text.substr(i, 1)).advance + (i + 1 < text.size() ? tracking : 0);
     cairo_new_path(cr);
     double pen = x - width / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -200,8 +200,8 @@ public:
 
     AutoplayResult play() {
         if (!until([] { return Game::instance != nullptr && Game::get_running(); }, 30))
-            throw std::runtime_error("level " + std::to_string(options_.level) + " did not start within 30 s: " +
-                                     notStartedBecause());
+            throw std::runtime_error("level " + std::to_string(options_.level) +
+                                     " did not start within 30 s: " + notStartedBecause());
         log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
         AutoplayResult result;
         if (options_.watchRest > 0) watchRest(result);

@@ -36,7 +36,7 @@ struct LevelSource {
 /// The symbol names of the main library, read from the asset pack's sheet file.
 struct Symbols {
     std::set<std::string, std::less<>> stills, animations;
-    bool known = false;  // false: symbol checks are skipped
+    bool known = false;                        // false: symbol checks are skipped
     std::shared_ptr<const Pictures> pictures;  // the sheets' pixels; none: painted checks are skipped
     bool has(std::string_view name) const { return stills.contains(name) || animations.contains(name); }
 };

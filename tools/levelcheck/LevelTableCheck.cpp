@@ -113,8 +113,8 @@ void checkSolutionTable(const std::vector<std::pair<int, Solution>>& solutions, 
     for (const auto& [first, sum] : blocks) {
         const double mean = sum.first / sum.second;
         if (before && !(mean > before->second))
-            out.hard("U2", "mean taps of levels " + std::to_string(first) + "-" + std::to_string(first + 9) + ": " +
-                               formatNumber(std::round(mean * 100) / 100) + ", not above the " +
+            out.hard("U2", "mean taps of levels " + std::to_string(first) + "-" + std::to_string(first + 9) +
+                               ": " + formatNumber(std::round(mean * 100) / 100) + ", not above the " +
                                formatNumber(std::round(before->second * 100) / 100) + " of levels " +
                                std::to_string(before->first) + "-" + std::to_string(before->first + 9));
         before = {first, mean};

@@ -67,7 +67,8 @@ Solution readSolution(const std::string& text, const std::string& source) {
                 throw std::runtime_error(source + ": \"timed\": tap " + std::to_string(timed.tap) +
                                          " is not a follow-up tap of every sequence");
             if (!(timed.from >= 0 && timed.from <= timed.to && timed.to <= 60))
-                throw std::runtime_error(source + ": \"timed\": a window lies from 0 to 60 seconds, from <= to");
+                throw std::runtime_error(source +
+                                         ": \"timed\": a window lies from 0 to 60 seconds, from <= to");
             s.timed.push_back(timed);
         }
     }

@@ -206,8 +206,8 @@ void checkMix(const std::vector<std::pair<int, SceneLayout>>& layouts, const Fin
     for (const auto& [name, count] : tableNameCounts()) {
         const int have = byName[name];
         if (count >= 15 && std::abs(have - count) > 0.3 * count)
-            out.hard("M1", "name " + name + ": " + std::to_string(have) + ", the table " + std::to_string(count) +
-                               " (within 30%)");
+            out.hard("M1", "name " + name + ": " + std::to_string(have) + ", the table " +
+                               std::to_string(count) + " (within 30%)");
     }
     if (byName["RockObject1"] == 0) out.hard("M1", "name RockObject1: used by no level");
 }

@@ -180,8 +180,8 @@ int main(int argc, char** argv) {
         rest.findings = others;
         const int hard = rest.count(Severity::Hard);
         std::cout << levels.size() << " levels checked: " << hard << " hard, " << rest.count(Severity::Safe)
-                  << " safe, " << rest.count(Severity::Fidelity) << " fidelity, " << rest.count(Severity::Advice)
-                  << " advice findings\n";
+                  << " safe, " << rest.count(Severity::Fidelity) << " fidelity, "
+                  << rest.count(Severity::Advice) << " advice findings\n";
         return hard == 0 && baseline.passed() ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelcheck: %s\n", e.what());

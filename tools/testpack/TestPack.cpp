@@ -220,10 +220,10 @@ void write(const fs::path& dir) {
     sheet(dir);
     font(dir);
     sounds(dir);
-    writeText(
-        dir / "texts.json",
-        "{\n  \"title\": \"Engine demo\",\n  \"tutorial\": {\n    \"lev1\": {\"text\": \"Tap the button\", \"posX\": 300, \"posY\": 60, "
-        "\"scale\": 1, \"align\": \"center\"}\n  }\n}\n");
+    writeText(dir / "texts.json",
+              "{\n  \"title\": \"Engine demo\",\n  \"tutorial\": {\n    \"lev1\": {\"text\": \"Tap the "
+              "button\", \"posX\": 300, \"posY\": 60, "
+              "\"scale\": 1, \"align\": \"center\"}\n  }\n}\n");
 }
 
 }  // namespace

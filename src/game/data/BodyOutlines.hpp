@@ -52,9 +52,10 @@ constexpr std::array<OutlinePoint, 4> rect(double x, double y, double w, double 
 
 inline constexpr std::string_view castleBlockNames[] = {"CastleBlock6", "CastleBlock",  "CastleBlock2",
                                                         "CastleBlock3", "CastleBlock4", "CastleBlock5"};
-inline constexpr std::string_view groundTileNames[] = {"GroundTile1", "GroundTile2", "GroundTile3", "GroundTile4",
-                                                       "GroundTile5"};
-inline constexpr std::string_view groundEdgeNames[] = {"GroundTileEdge", "GroundTileEdge2", "GroundTileEdge3"};
+inline constexpr std::string_view groundTileNames[] = {"GroundTile1", "GroundTile2", "GroundTile3",
+                                                       "GroundTile4", "GroundTile5"};
+inline constexpr std::string_view groundEdgeNames[] = {"GroundTileEdge", "GroundTileEdge2",
+                                                       "GroundTileEdge3"};
 inline constexpr std::string_view inclineDeclineNames[] = {"GroundTileInclineDecline",
                                                            "GroundTileInclineDecline2"};
 inline constexpr std::string_view inclineLoopNames[] = {"GroundTileInclineLoop", "GroundTileInclineLoop2",
@@ -81,27 +82,28 @@ inline constexpr std::string_view guardNames[] = {"DeathKnightIdle"};
 inline constexpr auto castleBlock = box(50, 50);
 inline constexpr auto groundTile = rect(-50, -50, 100, 30);
 inline constexpr auto groundEdge = rect(-37, -50, 87, 30);
-inline constexpr OutlinePoint inclineDecline[] = {{-50, -50},    {-31.6, -52.5}, {-12.5, -59.5}, {16.45, -76.2},
-                                                  {33.55, -87.5}, {50, -96.5},    {50, -65.7},    {-50, -20}};
+inline constexpr OutlinePoint inclineDecline[] = {{-50, -50},     {-31.6, -52.5}, {-12.5, -59.5},
+                                                  {16.45, -76.2}, {33.55, -87.5}, {50, -96.5},
+                                                  {50, -65.7},    {-50, -20}};
 inline constexpr OutlinePoint inclineLoop[] = {{-50, -50}, {50, -96.5}, {50, -63.25}, {-50, -20}};
-inline constexpr OutlinePoint rockDecor[] = {{-1.1, 20.75}, {18.25, 15.75},  {23.7, 4.6},
-                                             {22, -1.85},   {13.85, -14.25}, {0, -20.75},
-                                             {-15.15, -12.9}, {-23.6, 1.8},  {-20.45, 15.05}};
-inline constexpr OutlinePoint rockBlock[] = {{-26.3, 35},     {25.7, 35},     {30.6, 33.6},   {34, 30.05},
-                                             {35, 26.85},     {35, -27.7},    {33.8, -30.45}, {31.2, -33.25},
-                                             {27.65, -35},    {-25.9, -35},   {-29.85, -33.65}, {-33.05, -30.85},
-                                             {-35, -27.3},    {-35, 26.05},   {-33.65, 29.85}, {-31.05, 32.8}};
+inline constexpr OutlinePoint rockDecor[] = {{-1.1, 20.75},   {18.25, 15.75},  {23.7, 4.6},
+                                             {22, -1.85},     {13.85, -14.25}, {0, -20.75},
+                                             {-15.15, -12.9}, {-23.6, 1.8},    {-20.45, 15.05}};
+inline constexpr OutlinePoint rockBlock[] = {{-26.3, 35},  {25.7, 35},   {30.6, 33.6},     {34, 30.05},
+                                             {35, 26.85},  {35, -27.7},  {33.8, -30.45},   {31.2, -33.25},
+                                             {27.65, -35}, {-25.9, -35}, {-29.85, -33.65}, {-33.05, -30.85},
+                                             {-35, -27.3}, {-35, 26.05}, {-33.65, 29.85},  {-31.05, 32.8}};
 inline constexpr OutlinePoint rockObject1[] = {{-35.4, 0.5}, {-28.55, 13.65}, {19.6, 13.1}, {29.15, 9.85},
                                                {35.4, 0.5},  {29.5, -8.25},   {17.45, -14}, {-21.9, -7.9}};
 inline constexpr OutlinePoint rockObject2[] = {{-11.45, 15.45}, {13.65, 15.6},  {19.25, 13.1}, {21.95, 7.9},
                                                {19.6, -9.35},   {12.4, -19.75}, {2.5, -21.55}, {-5.55, -17.4},
                                                {-17.4, 1.6},    {-17.4, 9.5}};
-inline constexpr OutlinePoint rockObject3[] = {{-7.15, 15.1}, {17.25, 15.8},   {25.35, 13.8},  {30.4, 8.6},
-                                               {30.4, 0.35},  {26.6, -7.35},   {12.75, -19.05}, {1.25, -18.85},
-                                               {-8.6, -12.95}, {-13.65, -2.3}, {-13.1, 8.25}};
-inline constexpr OutlinePoint rockObject4[] = {{-16.85, 14},   {30.75, 15.45}, {35.25, 13.3},
-                                               {29.5, -5.2},   {14.75, -20.85}, {5.55, -23.35},
-                                               {-10.95, -13.1}, {-19.75, 1.6},  {-19.75, 9.15}};
+inline constexpr OutlinePoint rockObject3[] = {
+    {-7.15, 15.1},   {17.25, 15.8},  {25.35, 13.8},  {30.4, 8.6},    {30.4, 0.35}, {26.6, -7.35},
+    {12.75, -19.05}, {1.25, -18.85}, {-8.6, -12.95}, {-13.65, -2.3}, {-13.1, 8.25}};
+inline constexpr OutlinePoint rockObject4[] = {{-16.85, 14},    {30.75, 15.45},  {35.25, 13.3},
+                                               {29.5, -5.2},    {14.75, -20.85}, {5.55, -23.35},
+                                               {-10.95, -13.1}, {-19.75, 1.6},   {-19.75, 9.15}};
 inline constexpr auto metalSmallDoor = box(76, 12);
 inline constexpr auto door = box(160, 12);
 inline constexpr auto metalLongDoor = box(240, 12);
@@ -112,9 +114,9 @@ inline constexpr auto dropDoor = box(72, 12);
 inline constexpr auto woodLongDoor = box(234, 12);
 inline constexpr OutlinePoint diamond[] = {{2.3, 12}, {16.5, -4}, {9.6, -10.5}, {-6, -10.5}, {-11.3, -4}};
 inline constexpr OutlinePoint key[] = {{-6.55, -4.8}, {6.05, -4.65}, {0.25, 27.95}};
-inline constexpr OutlinePoint newChest[] = {{-30, 24},       {30, 24},       {31.2, 0.95},   {34.25, 0.85},
-                                            {36.65, -9.7},   {36.4, -17},    {33.75, -21.05}, {-32.75, -21.4},
-                                            {-35.75, -18},   {-35.9, -9.95}, {-34, 1.25},    {-31.45, 1.25}};
+inline constexpr OutlinePoint newChest[] = {{-30, 24},     {30, 24},       {31.2, 0.95},    {34.25, 0.85},
+                                            {36.65, -9.7}, {36.4, -17},    {33.75, -21.05}, {-32.75, -21.4},
+                                            {-35.75, -18}, {-35.9, -9.95}, {-34, 1.25},     {-31.45, 1.25}};
 inline constexpr auto chest = box(56, 48);
 inline constexpr OutlinePoint guard[] = {{10.05, -16.7}, {22.95, -12.95}, {38.25, 48.05}, {29.25, 79.35},
                                          {-17.1, 78.55}, {-25.05, 33.4},  {-6.65, -6.65}};
@@ -166,12 +168,9 @@ inline constexpr SensorRow bodySensorRows[] = {
 
 /// Circle graphics, in catalogue order.
 inline constexpr CircleRow bodyCircleRows[] = {
-    {"CircleRock", 22, {0, 0}, false, 0, {0, 0}},
-    {"CircleRock2", 13.5, {0, 0}, false, 0, {0, 0}},
-    {"BarrelSide", 31.5, {0, 0}, false, 0, {0, 0}},
-    {"Coin", 8, {1, 0.5}, true, 16, {1, 0.5}},
-    {"Fruit", 7, {0, 4}, true, 16, {0, 4}},
-    {"Meat", 10, {0, 3}, true, 16, {0, 3}},
+    {"CircleRock", 22, {0, 0}, false, 0, {0, 0}},   {"CircleRock2", 13.5, {0, 0}, false, 0, {0, 0}},
+    {"BarrelSide", 31.5, {0, 0}, false, 0, {0, 0}}, {"Coin", 8, {1, 0.5}, true, 16, {1, 0.5}},
+    {"Fruit", 7, {0, 4}, true, 16, {0, 4}},         {"Meat", 10, {0, 3}, true, 16, {0, 3}},
 };
 
 /// Whether the graphic's body is one circle.
@@ -183,9 +182,23 @@ constexpr bool isCircleGraphic(std::string_view name) {
 
 /// The 19 ground graphics, which share one material.
 inline constexpr std::string_view groundMaterialNames[] = {
-    "GroundTile1",           "GroundTile2",       "GroundTile3",          "GroundTile4",
-    "GroundTile5",           "GroundTileEdge",    "GroundTileEdge2",      "GroundTileEdge3",
-    "GroundTileInclineDecline", "GroundTileInclineDecline2", "GroundTileInclineLoop",
-    "GroundTileInclineLoop2", "GroundTileInclineLoop3", "CastleBlock",    "CastleBlock2",
-    "CastleBlock3",          "CastleBlock4",      "CastleBlock5",         "CastleBlock6",
+    "GroundTile1",
+    "GroundTile2",
+    "GroundTile3",
+    "GroundTile4",
+    "GroundTile5",
+    "GroundTileEdge",
+    "GroundTileEdge2",
+    "GroundTileEdge3",
+    "GroundTileInclineDecline",
+    "GroundTileInclineDecline2",
+    "GroundTileInclineLoop",
+    "GroundTileInclineLoop2",
+    "GroundTileInclineLoop3",
+    "CastleBlock",
+    "CastleBlock2",
+    "CastleBlock3",
+    "CastleBlock4",
+    "CastleBlock5",
+    "CastleBlock6",
 };

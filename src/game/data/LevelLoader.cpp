@@ -45,7 +45,8 @@ void checkItem(const LayoutItem& item, const std::string& where) {
         if (item.type == ObjectType::TrampolineAngled && !item.powerX)
             fail("an angled trampoline needs \"powerX\"");
     }
-    if (isCircleGraphic(item.name) && hasBody(*item.type) && (*item.scaleX != *item.scaleY || *item.scaleX <= 0))
+    if (isCircleGraphic(item.name) && hasBody(*item.type) &&
+        (*item.scaleX != *item.scaleY || *item.scaleX <= 0))
         fail("a round graphic needs equal, positive scales");
 }
 

@@ -68,7 +68,8 @@ void CastleBackground::resize(double width, double height, bool force) {
         }
     }
     const std::size_t n = panelCount(wallWidth);
-    while (walls.size() < n) walls.push_back(makePanel(static_cast<std::size_t>(std::floor(Main::uniform() * 3))));
+    while (walls.size() < n)
+        walls.push_back(makePanel(static_cast<std::size_t>(std::floor(Main::uniform() * 3))));
     while (walls.size() > n) {
         if (walls.back().node) walls.back().node->dispose();
         walls.pop_back();

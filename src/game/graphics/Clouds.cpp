@@ -58,7 +58,8 @@ void Clouds::handleResize(bool refit) {
     const auto n = static_cast<std::size_t>(std::ceil((Utils::rightX + 2000) * 0.005));
     while (clouds.size() < n) {
         Cloud cloud;
-        cloud.sprite->x.set(refit ? Utils::rightX + 200 + 1000 * Main::uniform() : Main::uniform() * (Utils::rightX + 1000));
+        cloud.sprite->x.set(refit ? Utils::rightX + 200 + 1000 * Main::uniform()
+                                  : Main::uniform() * (Utils::rightX + 1000));
         cloud.sprite->y.set(Main::uniform() * (Utils::bottomY - 100));
         if (entity != nullptr) entity->addChild(cloud.entity);
         clouds.push_back(std::move(cloud));

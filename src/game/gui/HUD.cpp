@@ -29,10 +29,11 @@ std::shared_ptr<plat::Node> nodeWith(const std::shared_ptr<plat::Sprite>& sprite
 }
 
 std::shared_ptr<const plat::BitmapFont> loadFont(const std::string& name) {
-    return plat::BitmapFont::parse(name + ".fnt", Main::pack->data(name + ".fnt"), [](const std::string& file) {
-        const auto dot = file.rfind('.');
-        return Main::pack->texture(dot == std::string::npos ? file : file.substr(0, dot));
-    });
+    return plat::BitmapFont::parse(
+        name + ".fnt", Main::pack->data(name + ".fnt"), [](const std::string& file) {
+            const auto dot = file.rfind('.');
+            return Main::pack->texture(dot == std::string::npos ? file : file.substr(0, dot));
+        });
 }
 
 // The "tutorial" member, each entry checked, so that a damaged file stops start-up with a clear

@@ -36,9 +36,9 @@ void Menu::init(const SceneLayout& layout) {
             node->add(sprite);
             allItems[entry.name] = sprite;
             const std::shared_ptr<plat::Node>& part = layer.index == 5 ? topContainer
-                                                           : entry.x < 150  ? leftContainer
-                                                           : entry.x > 350  ? rightContainer
-                                                                            : centerContainer;
+                                                      : entry.x < 150  ? leftContainer
+                                                      : entry.x > 350  ? rightContainer
+                                                                       : centerContainer;
             part->addChild(node);
         }
     }

@@ -40,7 +40,7 @@ public:
     bool inTransition = false;      // from beginTransition until every completion listener has run
     bool castleBackgroundShown = false;
     std::unique_ptr<CastleBackground> castleBackground;  // made by initialize
-    plat::AnimatedNumber cameraSpeedCoef;   // how far the scenes moved in this pan; 0 outside pans
+    plat::AnimatedNumber cameraSpeedCoef;         // how far the scenes moved in this pan; 0 outside pans
     plat::ScopedConnection backgroundConnection;  // the castle's scroll listener of this pan
     plat::ScopedConnection oldSceneConnection;    // the old scene following the new one (forward)
 

@@ -126,8 +126,10 @@ CpuTexture::CpuTexture(int w, int h, bool paintable) : w_(w), h_(h), paintable_(
 }
 
 CpuTexture::CpuTexture(int w, int h, const std::uint8_t* rgba)
-    : CpuTexture(Image{w, h, std::vector<std::uint8_t>(rgba, rgba + std::size_t(std::max(w, 0)) * std::max(h, 0) * 4)},
-                 nullptr) {}
+    : CpuTexture(
+          Image{w, h,
+                std::vector<std::uint8_t>(rgba, rgba + std::size_t(std::max(w, 0)) * std::max(h, 0) * 4)},
+          nullptr) {}
 
 CpuTexture::CpuTexture(Image picture, PictureSource source)
     : w_(picture.width), h_(picture.height), paintable_(false), source_(std::move(source)) {

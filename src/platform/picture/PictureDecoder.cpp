@@ -1,9 +1,9 @@
 #include "platform/picture/PictureDecoder.hpp"
 
+#include <jpeglib.h>
 #include <spng.h>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t first
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>

@@ -46,8 +46,8 @@ void SdlTexture::recreate(const Image* picture) {
                                      " came back as " + std::to_string(picture->width) + " x " +
                                      std::to_string(picture->height));
         // A surface over the pixels, not a copy of them.
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()), w_,
-                                                            h_, 32, w_ * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture->rgba.data()),
+                                                            w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_RGBA32);
         if (s) texture_ = SDL_CreateTextureFromSurface(r, s);
         SDL_FreeSurface(s);
     } else {

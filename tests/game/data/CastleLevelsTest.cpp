@@ -71,9 +71,11 @@ TEST_F(CastleLevelsTest, AnEmptyFirstLayerStillBecomesADisplayLayer) {
     std::multiset<std::string> itemLayers;
     for (const auto& e : system.getAllEntities()) {
         if (auto l = e->getComponent<LayerComponent>()) layers.emplace_back(l->name, l->index);
-        if (auto g = e->getComponent<GraphicsComponent>(); g && !g->name.empty()) itemLayers.insert(g->layerName);
+        if (auto g = e->getComponent<GraphicsComponent>(); g && !g->name.empty())
+            itemLayers.insert(g->layerName);
     }
-    EXPECT_EQ(layers, (std::vector<std::pair<std::string, int>>{{"layer0", 0}, {"layer1", 1}, {"heroLayer", 3}}));
+    EXPECT_EQ(layers,
+              (std::vector<std::pair<std::string, int>>{{"layer0", 0}, {"layer1", 1}, {"heroLayer", 3}}));
     EXPECT_EQ(itemLayers.count("layer1"), layout.layers[1].items.size());
     EXPECT_EQ(itemLayers.size(), layout.layers[1].items.size());
 }

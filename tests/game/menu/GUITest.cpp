@@ -201,7 +201,7 @@ TEST_F(GUITest, AReturnFromLevel17TurnsTheLevelSelectToItsSecondPageBeforeThePan
     Game::instance->transitionToLevel(17);
     game.finishPan();
     ASSERT_EQ(LevelLoader::lastLevel, 17);
-    GUI::signalGotoMenu.emit();  // no frame has run: the pan has not moved yet
+    GUI::signalGotoMenu.emit();                         // no frame has run: the pan has not moved yet
     EXPECT_EQ(GUI::mainMenu->levelSelect->curPage, 1);  // levels 16 to 30
     game.finishPan();
     EXPECT_EQ(GUI::mainMenu->levelSelect->curPage, 1);

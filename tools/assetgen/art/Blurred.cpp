@@ -27,8 +27,9 @@ void hazeImage(Image& img) {
                 const double mixed = c * (1 - haze) + hazeChannel * a * haze;
                 return static_cast<std::uint32_t>(std::lround(std::clamp(mixed, 0.0, a) * 255));
             };
-            img.setPixel(x, y, (p & 0xff000000u) | (channel(16, hazeColor.r) << 16) |
-                                        (channel(8, hazeColor.g) << 8) | channel(0, hazeColor.b));
+            img.setPixel(x, y,
+                         (p & 0xff000000u) | (channel(16, hazeColor.r) << 16) |
+                             (channel(8, hazeColor.g) << 8) | channel(0, hazeColor.b));
         }
     img.markDirty();
 }
@@ -45,25 +46,60 @@ void drawBlurredBackdrop(Library& lib) {
     for (Piece& p : outdoorPieces()) pieces.emplace(p.name, std::move(p));
     for (Piece& p : groundPieces()) pieces.emplace(p.name, std::move(p));
 
-    static const char* names[] = {"BackgroundBush1", "BackgroundBush2", "BackgroundBush3", "BackgroundRock",
-                                  "BackgroundRock2", "BackgroundRock3", "BackgroundRock4", "BackgroundTree1",
-                                  "BackgroundTree2", "BackgroundTree3", "Banner",          "Bush",
-                                  "Bush2",           "Bush3",           "Bush4",           "CastleBackground2",
-                                  "CastleBackground3", "CliffSide1",    "CliffSide3",      "CliffSide4",
-                                  "CliffSide5",      "GroundTile4",     "GroundTileBlank", "GroundTileEdge3",
-                                  "House",           "Tree1",           "Tree3",           "Tree4"};
+    static const char* names[] = {"BackgroundBush1",
+                                  "BackgroundBush2",
+                                  "BackgroundBush3",
+                                  "BackgroundRock",
+                                  "BackgroundRock2",
+                                  "BackgroundRock3",
+                                  "BackgroundRock4",
+                                  "BackgroundTree1",
+                                  "BackgroundTree2",
+                                  "BackgroundTree3",
+                                  "Banner",
+                                  "Bush",
+                                  "Bush2",
+                                  "Bush3",
+                                  "Bush4",
+                                  "CastleBackground2",
+                                  "CastleBackground3",
+                                  "CliffSide1",
+                                  "CliffSide3",
+                                  "CliffSide4",
+                                  "CliffSide5",
+                                  "GroundTile4",
+                                  "GroundTileBlank",
+                                  "GroundTileEdge3",
+                                  "House",
+                                  "Tree1",
+                                  "Tree3",
+                                  "Tree4"};
     // Pieces laid edge to edge: what lies around each one in the backdrop's runs.
     std::map<std::string, std::vector<Neighbour>> neighbours = {
-        {"GroundTile4", {{"GroundTile4", -100, 0}, {"GroundTile4", 100, 0}, {"GroundTileBlank", 0, 100},
-                         {"GroundTileBlank", -100, 100}, {"GroundTileBlank", 100, 100}}},
-        {"GroundTileEdge3", {{"GroundTile4", 100, 0}, {"GroundTileBlank", 0, 100}, {"GroundTileBlank", 100, 100}}},
-        {"GroundTileBlank", {{"GroundTileBlank", -100, 0}, {"GroundTileBlank", 100, 0}, {"GroundTileBlank", 0, -100},
-                             {"GroundTileBlank", 0, 100}, {"GroundTileBlank", -100, -100}, {"GroundTileBlank", 100, -100},
-                             {"GroundTileBlank", -100, 100}, {"GroundTileBlank", 100, 100}}},
+        {"GroundTile4",
+         {{"GroundTile4", -100, 0},
+          {"GroundTile4", 100, 0},
+          {"GroundTileBlank", 0, 100},
+          {"GroundTileBlank", -100, 100},
+          {"GroundTileBlank", 100, 100}}},
+        {"GroundTileEdge3",
+         {{"GroundTile4", 100, 0}, {"GroundTileBlank", 0, 100}, {"GroundTileBlank", 100, 100}}},
+        {"GroundTileBlank",
+         {{"GroundTileBlank", -100, 0},
+          {"GroundTileBlank", 100, 0},
+          {"GroundTileBlank", 0, -100},
+          {"GroundTileBlank", 0, 100},
+          {"GroundTileBlank", -100, -100},
+          {"GroundTileBlank", 100, -100},
+          {"GroundTileBlank", -100, 100},
+          {"GroundTileBlank", 100, 100}}},
     };
     for (const char* cliff : {"CliffSide1", "CliffSide3", "CliffSide4", "CliffSide5"})
-        neighbours[cliff] = {{cliff, 0, -100}, {cliff, 0, 100}, {"GroundTileBlank", 100, 0},
-                             {"GroundTileBlank", 100, -100}, {"GroundTileBlank", 100, 100}};
+        neighbours[cliff] = {{cliff, 0, -100},
+                             {cliff, 0, 100},
+                             {"GroundTileBlank", 100, 0},
+                             {"GroundTileBlank", 100, -100},
+                             {"GroundTileBlank", 100, 100}};
 
     for (const char* name : names) {
         const Piece& piece = pieces.at(name);
@@ -75,7 +111,8 @@ void drawBlurredBackdrop(Library& lib) {
         if (joined) {  // the cell and the overlap its neighbours cover
             box.x0 = std::max(box.x0, -51.5);
             box.x1 = std::min(box.x1, 51.5);
-            if (std::string(name).rfind("CliffSide", 0) == 0 || std::string(name) == "GroundTileBlank") box.y0 = -51.5;
+            if (std::string(name).rfind("CliffSide", 0) == 0 || std::string(name) == "GroundTileBlank")
+                box.y0 = -51.5;
             box.y1 = 51.5;
         }
         // Paint with the neighbours around, blur, then keep the piece's own box.
@@ -95,7 +132,8 @@ void drawBlurredBackdrop(Library& lib) {
         frame.image.blur(blurRadius * blurRes);
         const int cx = static_cast<int>(std::lround(pad * blurRes)), cy = cx;
         Frame kept;
-        kept.image = frame.image.cropped({cx, cy, frame.image.width() - 2 * cx, frame.image.height() - 2 * cy});
+        kept.image =
+            frame.image.cropped({cx, cy, frame.image.width() - 2 * cx, frame.image.height() - 2 * cy});
         kept.originX = frame.originX - cx;
         kept.originY = frame.originY - cy;
         Symbol s{name, blurRes, {}, !joined};

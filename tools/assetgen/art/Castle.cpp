@@ -15,7 +15,9 @@ const Rgb mortar = hex(0x4a455a);
 const Material columnStone{hex(0xa49cb6), hex(0x7d7590), hex(0xc8c1d6)};
 const Material glassBlue{hex(0x4f8fd8), hex(0x2f63a8), hex(0x9ac5f2)};
 
-Rgb softInk(const Material& m) { return mix(pal::ink, m.shade, 0.3); }
+Rgb softInk(const Material& m) {
+    return mix(pal::ink, m.shade, 0.3);
+}
 
 void candle(cairo_t* cr) {
     auto holder = [](cairo_t* c) {
@@ -162,7 +164,9 @@ void roseWindow(cairo_t* cr) {
     auto frame = [](cairo_t* c) { circlePath(c, 0, 0, 34); };
     celFill(cr, frame, columnStone, 3, 2);
     ink(cr, frame, decoInk, softInk(columnStone));
-    const Material colours[] = {glassBlue, velvet, {hex(0x4fae5a), hex(0x2f7d3c), hex(0x8ad690)},
+    const Material colours[] = {glassBlue,
+                                velvet,
+                                {hex(0x4fae5a), hex(0x2f7d3c), hex(0x8ad690)},
                                 {hex(0xf2c43a), hex(0xc99a22), hex(0xffe58a)}};
     for (int i = 0; i < 8; ++i) {
         const double a0 = i * pi / 4, a1 = a0 + pi / 4;
@@ -183,7 +187,8 @@ void roseWindow(cairo_t* cr) {
 void shelf(cairo_t* cr) {
     const Material m = pal::woodDark;
     // Books, a jar and a flask on a board held by two brackets.
-    const Material bookColours[] = {velvet, glassBlue, {hex(0x4fae5a), hex(0x2f7d3c), hex(0x8ad690)}, pal::gold};
+    const Material bookColours[] = {
+        velvet, glassBlue, {hex(0x4fae5a), hex(0x2f7d3c), hex(0x8ad690)}, pal::gold};
     double x = -40;
     const double heights[] = {26, 22, 28, 20, 24};
     for (int i = 0; i < 5; ++i) {
@@ -514,12 +519,18 @@ void column(cairo_t* cr) {
     shaft(cr);
     cairo_clip(cr);
     cairo_pattern_t* shading = cairo_pattern_create_linear(11, 0, 53, 0);
-    cairo_pattern_add_color_stop_rgb(shading, 0, columnStone.light.r, columnStone.light.g, columnStone.light.b);
-    cairo_pattern_add_color_stop_rgb(shading, 0.12, columnStone.light.r, columnStone.light.g, columnStone.light.b);
-    cairo_pattern_add_color_stop_rgb(shading, 0.13, columnStone.base.r, columnStone.base.g, columnStone.base.b);
-    cairo_pattern_add_color_stop_rgb(shading, 0.8, columnStone.base.r, columnStone.base.g, columnStone.base.b);
-    cairo_pattern_add_color_stop_rgb(shading, 0.81, columnStone.shade.r, columnStone.shade.g, columnStone.shade.b);
-    cairo_pattern_add_color_stop_rgb(shading, 1, columnStone.shade.r, columnStone.shade.g, columnStone.shade.b);
+    cairo_pattern_add_color_stop_rgb(shading, 0, columnStone.light.r, columnStone.light.g,
+                                     columnStone.light.b);
+    cairo_pattern_add_color_stop_rgb(shading, 0.12, columnStone.light.r, columnStone.light.g,
+                                     columnStone.light.b);
+    cairo_pattern_add_color_stop_rgb(shading, 0.13, columnStone.base.r, columnStone.base.g,
+                                     columnStone.base.b);
+    cairo_pattern_add_color_stop_rgb(shading, 0.8, columnStone.base.r, columnStone.base.g,
+                                     columnStone.base.b);
+    cairo_pattern_add_color_stop_rgb(shading, 0.81, columnStone.shade.r, columnStone.shade.g,
+                                     columnStone.shade.b);
+    cairo_pattern_add_color_stop_rgb(shading, 1, columnStone.shade.r, columnStone.shade.g,
+                                     columnStone.shade.b);
     cairo_set_source(cr, shading);
     cairo_paint(cr);
     cairo_pattern_destroy(shading);

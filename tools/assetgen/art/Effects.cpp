@@ -22,7 +22,8 @@ void starburst(cairo_t* cr, double r, double inner, int points, double twist) {
 
 void smack(cairo_t* cr, double t) {
     // Pops out big, then shrinks and fades as it spins slightly.
-    const double s = t < 0.25 ? lerp(0.4, 1.15, smoothstep(t / 0.25)) : lerp(1.15, 0.7, smoothstep((t - 0.25) / 0.75));
+    const double s =
+        t < 0.25 ? lerp(0.4, 1.15, smoothstep(t / 0.25)) : lerp(1.15, 0.7, smoothstep((t - 0.25) / 0.75));
     const double alpha = 1 - smoothstep((t - 0.55) / 0.45);
     cairo_save(cr);
     cairo_scale(cr, s, s);
@@ -102,7 +103,8 @@ void cloud(cairo_t* cr, int id) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    celFill(cr, [&](cairo_t* c) { blobPath(c, cs); }, puff, h * 0.22, 0);
+    celFill(
+        cr, [&](cairo_t* c) { blobPath(c, cs); }, puff, h * 0.22, 0);
     cairo_restore(cr);
     cairo_move_to(cr, -w / 2 - h * 0.3, h * 0.45 - 0.2);
     cairo_line_to(cr, w / 2 + h * 0.3, h * 0.45 - 0.2);
@@ -115,9 +117,8 @@ void cloud(cairo_t* cr, int id) {
 
 void drawEffects(Library& lib) {
     const int smackFrames = 12;
-    lib.add(animation("SmackedEffect", hiRes, {-36, -36, 36, 36}, smackFrames, [=](cairo_t* cr, int f) {
-        smack(cr, static_cast<double>(f) / (smackFrames - 1));
-    }));
+    lib.add(animation("SmackedEffect", hiRes, {-36, -36, 36, 36}, smackFrames,
+                      [=](cairo_t* cr, int f) { smack(cr, static_cast<double>(f) / (smackFrames - 1)); }));
     const int coinFrames = 40, spinFrames = 30;
     lib.add(animation("CoinGrab", hiRes, {-24, -24, 24, 24}, coinFrames,
                       [=](cairo_t* cr, int f) { coinGrab(cr, f, coinFrames, spinFrames); }));
@@ -125,5 +126,6 @@ void drawEffects(Library& lib) {
 
 void drawClouds(Library& lib) {
     for (int i = 1; i <= 10; ++i)
-        lib.add(still("Cloud" + std::to_string(i), hiRes, {-110, -70, 110, 30}, [i](cairo_t* cr) { cloud(cr, i); }));
+        lib.add(still("Cloud" + std::to_string(i), hiRes, {-110, -70, 110, 30},
+                      [i](cairo_t* cr) { cloud(cr, i); }));
 }

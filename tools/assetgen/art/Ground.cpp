@@ -39,9 +39,9 @@ void curveTo(cairo_t* cr, const Curve& top, double x0, double x1, double offset,
 }
 
 struct GroundSpec {
-    Curve top;              // walkable surface y at x
+    Curve top;  // walkable surface y at x
     double x0 = -50, x1 = 50;
-    bool leftEnd = false;   // the run ends at x0 with a rounded grass cap and a cliff edge
+    bool leftEnd = false;  // the run ends at x0 with a rounded grass cap and a cliff edge
     std::uint64_t seed = 1;
 };
 
@@ -272,7 +272,8 @@ void castleBlock(cairo_t* cr, int variant) {
     setColor(cr, pal::ink);
     rim(cr);
     cairo_fill(cr);
-    const Material m = variant == 5 ? Material{hex(0xb79c7a), hex(0x8c7257), hex(0xd6bf98)} : pal::castleStone;
+    const Material m =
+        variant == 5 ? Material{hex(0xb79c7a), hex(0x8c7257), hex(0xd6bf98)} : pal::castleStone;
     celFill(cr, box, m, 4.5, 3);
     cairo_save(cr);
     box(cr);
@@ -339,14 +340,19 @@ void castleBlock(cairo_t* cr, int variant) {
 std::vector<Piece> groundPieces() {
     std::vector<Piece> pieces;
     for (int i = 1; i <= 5; ++i)
-        pieces.push_back(tile("GroundTile" + std::to_string(i), {flat, -50 - overlap, 50 + overlap, false, 10u + i}));
+        pieces.push_back(
+            tile("GroundTile" + std::to_string(i), {flat, -50 - overlap, 50 + overlap, false, 10u + i}));
     const char* edges[] = {"GroundTileEdge", "GroundTileEdge2", "GroundTileEdge3"};
     for (int i = 0; i < 3; ++i) pieces.push_back(tile(edges[i], {flat, -37, 50 + overlap, true, 20u + i}));
-    pieces.push_back(tile("GroundTileInclineDecline", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 31}));
-    pieces.push_back(tile("GroundTileInclineDecline2", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 32}));
+    pieces.push_back(
+        tile("GroundTileInclineDecline", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 31}));
+    pieces.push_back(
+        tile("GroundTileInclineDecline2", {inclineDeclineTop, -50 - overlap, 50 + overlap, false, 32}));
     const char* loops[] = {"GroundTileInclineLoop", "GroundTileInclineLoop2", "GroundTileInclineLoop3"};
-    for (int i = 0; i < 3; ++i) pieces.push_back(tile(loops[i], {ramp, -50 - overlap, 50 + overlap, false, 40u + i}));
-    const char* blocks[] = {"CastleBlock", "CastleBlock2", "CastleBlock3", "CastleBlock4", "CastleBlock5", "CastleBlock6"};
+    for (int i = 0; i < 3; ++i)
+        pieces.push_back(tile(loops[i], {ramp, -50 - overlap, 50 + overlap, false, 40u + i}));
+    const char* blocks[] = {"CastleBlock",  "CastleBlock2", "CastleBlock3",
+                            "CastleBlock4", "CastleBlock5", "CastleBlock6"};
     for (int i = 0; i < 6; ++i)
         pieces.push_back({blocks[i], {-26, -26, 26, 26}, [i](cairo_t* cr) { castleBlock(cr, i + 1); }});
     return pieces;
@@ -371,65 +377,66 @@ std::vector<Piece> earthFillers() {
     // Cliff sides: the earth of a run's end continued downwards, the face on the left.
     const int ids[] = {1, 3, 4, 5};
     for (int id : ids)
-        pieces.push_back({"CliffSide" + std::to_string(id), {-50, -50 - o, 50 + o, 50 + o}, [id, o](cairo_t* cr) {
-                              Rng rng(500 + id);
-                              const double lean = id == 3 ? 10 : id == 4 ? -3 : 2;  // face slant over the cell
-                              std::vector<OutlinePoint> face;
-                              for (int i = 0; i <= 10; ++i) {
-                                  const double t = i / 10.0;
-                                  const double jag = (i == 0 || i == 10) ? 0 : rng.range(-2.5, 2.5);
-                                  face.push_back({-39.5 + lean * t * t + jag, -50 - o + (100 + 2 * o) * t});
-                              }
-                              auto path = [&](cairo_t* c) {
-                                  cairo_new_path(c);
-                                  for (const auto& p : face) cairo_line_to(c, p.x, p.y);
-                                  cairo_line_to(c, 50 + o, 50 + o);
-                                  cairo_line_to(c, 50 + o, -50 - o);
-                                  cairo_close_path(c);
-                              };
-                              cairo_save(cr);
-                              path(cr);
-                              cairo_clip(cr);
-                              setColor(cr, pal::earth.base);
-                              cairo_paint(cr);
-                              cairo_new_path(cr);
-                              for (const auto& p : face) cairo_line_to(cr, p.x, p.y);
-                              setColor(cr, pal::earth.light);
-                              cairo_set_line_width(cr, 7);
-                              cairo_stroke(cr);
-                              // Rock ledges on the face.
-                              const int ledges = id == 4 ? 4 : 2;
-                              for (int i = 0; i < ledges; ++i) {
-                                  const double y = rng.range(-40, 40), x = -36 + rng.range(0, 14);
-                                  const double rx = rng.range(5, 8);
-                                  auto rock = [=](cairo_t* c) { ellipsePath(c, x, y, rx, 3.6); };
-                                  celFill(cr, rock, pal::stone, 1.4, 1.0);
-                                  ink(cr, rock, 1.2, mix(pal::ink, pal::earth.shade, 0.3));
-                              }
-                              for (int i = 0; i < 6; ++i) {
-                                  ellipsePath(cr, rng.range(-25, 40), rng.range(-42, 42), rng.range(1.4, 2.8),
-                                              rng.range(0.7, 1.3));
-                                  setColor(cr, pal::earth.shade, 0.8);
-                                  cairo_fill(cr);
-                              }
-                              if (id == 5) {  // hanging roots
-                                  for (int i = 0; i < 3; ++i) {
-                                      const double y = -45 + i * 14;
-                                      cairo_move_to(cr, -38, y);
-                                      cairo_curve_to(cr, -44, y + 5, -41, y + 10, -45, y + 16);
-                                  }
-                                  setColor(cr, pal::woodDark.shade);
-                                  cairo_set_line_width(cr, 1.3);
-                                  cairo_stroke(cr);
-                              }
-                              cairo_restore(cr);
-                              cairo_new_path(cr);
-                              for (const auto& p : face) cairo_line_to(cr, p.x, p.y);
-                              setColor(cr, pal::ink);
-                              cairo_set_line_width(cr, 2.2);
-                              cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                              cairo_stroke(cr);
-                          }});
+        pieces.push_back(
+            {"CliffSide" + std::to_string(id), {-50, -50 - o, 50 + o, 50 + o}, [id, o](cairo_t* cr) {
+                 Rng rng(500 + id);
+                 const double lean = id == 3 ? 10 : id == 4 ? -3 : 2;  // face slant over the cell
+                 std::vector<OutlinePoint> face;
+                 for (int i = 0; i <= 10; ++i) {
+                     const double t = i / 10.0;
+                     const double jag = (i == 0 || i == 10) ? 0 : rng.range(-2.5, 2.5);
+                     face.push_back({-39.5 + lean * t * t + jag, -50 - o + (100 + 2 * o) * t});
+                 }
+                 auto path = [&](cairo_t* c) {
+                     cairo_new_path(c);
+                     for (const auto& p : face) cairo_line_to(c, p.x, p.y);
+                     cairo_line_to(c, 50 + o, 50 + o);
+                     cairo_line_to(c, 50 + o, -50 - o);
+                     cairo_close_path(c);
+                 };
+                 cairo_save(cr);
+                 path(cr);
+                 cairo_clip(cr);
+                 setColor(cr, pal::earth.base);
+                 cairo_paint(cr);
+                 cairo_new_path(cr);
+                 for (const auto& p : face) cairo_line_to(cr, p.x, p.y);
+                 setColor(cr, pal::earth.light);
+                 cairo_set_line_width(cr, 7);
+                 cairo_stroke(cr);
+                 // Rock ledges on the face.
+                 const int ledges = id == 4 ? 4 : 2;
+                 for (int i = 0; i < ledges; ++i) {
+                     const double y = rng.range(-40, 40), x = -36 + rng.range(0, 14);
+                     const double rx = rng.range(5, 8);
+                     auto rock = [=](cairo_t* c) { ellipsePath(c, x, y, rx, 3.6); };
+                     celFill(cr, rock, pal::stone, 1.4, 1.0);
+                     ink(cr, rock, 1.2, mix(pal::ink, pal::earth.shade, 0.3));
+                 }
+                 for (int i = 0; i < 6; ++i) {
+                     ellipsePath(cr, rng.range(-25, 40), rng.range(-42, 42), rng.range(1.4, 2.8),
+                                 rng.range(0.7, 1.3));
+                     setColor(cr, pal::earth.shade, 0.8);
+                     cairo_fill(cr);
+                 }
+                 if (id == 5) {  // hanging roots
+                     for (int i = 0; i < 3; ++i) {
+                         const double y = -45 + i * 14;
+                         cairo_move_to(cr, -38, y);
+                         cairo_curve_to(cr, -44, y + 5, -41, y + 10, -45, y + 16);
+                     }
+                     setColor(cr, pal::woodDark.shade);
+                     cairo_set_line_width(cr, 1.3);
+                     cairo_stroke(cr);
+                 }
+                 cairo_restore(cr);
+                 cairo_new_path(cr);
+                 for (const auto& p : face) cairo_line_to(cr, p.x, p.y);
+                 setColor(cr, pal::ink);
+                 cairo_set_line_width(cr, 2.2);
+                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                 cairo_stroke(cr);
+             }});
     return pieces;
 }
 

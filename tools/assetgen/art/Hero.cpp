@@ -21,13 +21,13 @@ const Rgb skin = hex(0xf6c7a1), hair = hex(0xd9782b), tunic = hex(0x5aae3f), tun
 /// Everything that moves, in feet coordinates (feet point at (0, 0), y down).
 struct Pose {
     Vec hip{1, -30.5};
-    double lean = 0.05;      // torso, radians clockwise (forward)
+    double lean = 0.05;  // torso, radians clockwise (forward)
     double headTilt = 0;
     Vec ankleNear{5, -3}, ankleFar{-4, -3};
     double toeNear = 0, toeFar = 0;  // foot turn, radians clockwise (toes down)
     Vec handNear{4, -35}, handFar{-2, -35};
     double hoodSway = 0;
-    double mouth = 0;        // 0 closed, 1 open
+    double mouth = 0;  // 0 closed, 1 open
     bool blink = false;
     bool fist = false;
 };
@@ -50,8 +50,12 @@ Pose mixPose(const Pose& a, const Pose& b, double t) {
     return p;
 }
 
-Vec shoulderOf(const Pose& p) { return p.hip + rotate({0.5, -20}, p.lean); }
-Vec neckOf(const Pose& p) { return p.hip + rotate({0.5, -24}, p.lean); }
+Vec shoulderOf(const Pose& p) {
+    return p.hip + rotate({0.5, -20}, p.lean);
+}
+Vec neckOf(const Pose& p) {
+    return p.hip + rotate({0.5, -24}, p.lean);
+}
 
 // A hanging arm's hand, swung by `swing` radians forward from straight down.
 Vec hangingHand(const Pose& p, double swing, double bend = 0.5) {
@@ -136,7 +140,8 @@ void backGear(cairo_t* cr) {
             cairo_curve_to(c, x - 1.8, -15, x - 2.2, -18, x, -20.5);
             cairo_close_path(c);
         };
-        celFill(cr, fl, {i == 1 ? pal::cream.base : feather, darker(feather, 0.3), lighter(feather, 0.3)}, 0.6, 0.3);
+        celFill(cr, fl, {i == 1 ? pal::cream.base : feather, darker(feather, 0.3), lighter(feather, 0.3)},
+                0.6, 0.3);
         ink(cr, fl, 1.0);
     }
     auto q = [](cairo_t* c) { roundedRectPath(c, -3.8, -12, 7.6, 21, 2.6); };
@@ -152,7 +157,7 @@ void torso(cairo_t* cr, const Pose& p) {
     cairo_save(cr);
     cairo_translate(cr, p.hip.x, p.hip.y);
     cairo_rotate(cr, p.lean);
-    static constexpr OutlinePoint tunicPts[] = {{-11, 7},  {12.5, 7},  {10.5, 0},  {11.5, -15},
+    static constexpr OutlinePoint tunicPts[] = {{-11, 7},   {12.5, 7},   {10.5, 0},   {11.5, -15},
                                                 {7.5, -24}, {-6.5, -24}, {-9.5, -16}, {-9.5, 0}};
     auto shape = [](cairo_t* c) { roundedPolygonPath(c, tunicPts, 4); };
     celFill(cr, shape, {tunic, tunicShade, tunicLight}, 2.6, 1.6);
@@ -335,7 +340,9 @@ Pose keyed(const std::vector<Key>& keys, double f) {
     return keys.back().pose;
 }
 
-Pose standing() { return Pose{}; }
+Pose standing() {
+    return Pose{};
+}
 
 Pose withHangingHands(Pose p, double near, double far) {
     p.handNear = hangingHand(p, near);
@@ -428,8 +435,12 @@ void drawHero(Library& lib) {
     Pose back = withHangingHands(standing(), 0.1, -0.1);
     back.handNear = {5, -26};
     back.fist = true;
-    const std::vector<Key> grab = {{0, withHangingHands(standing(), 0.12, -0.1)}, {4, crouch}, {14, reachOut},
-                                   {16, pulled},                                 {24, back},  {25, back}};
+    const std::vector<Key> grab = {{0, withHangingHands(standing(), 0.12, -0.1)},
+                                   {4, crouch},
+                                   {14, reachOut},
+                                   {16, pulled},
+                                   {24, back},
+                                   {25, back}};
     lib.add(heroClip("ArcherGrabItem", 26, [grab](int f) {
         Pose p = keyed(grab, f);
         // The hand carries the item in a straight line from the reach to the pouch.

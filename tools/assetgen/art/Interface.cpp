@@ -63,7 +63,9 @@ PathFn gridIcon(double s) {
     return [=](cairo_t* c) {
         cairo_new_path(c);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) roundedRectPath(c, (i - 1.5) * s * 0.62 + 0.05 * s, (j - 1.5) * s * 0.62 + 0.05 * s, s * 0.5, s * 0.5, s * 0.12);
+            for (int j = 0; j < 3; ++j)
+                roundedRectPath(c, (i - 1.5) * s * 0.62 + 0.05 * s, (j - 1.5) * s * 0.62 + 0.05 * s, s * 0.5,
+                                s * 0.5, s * 0.12);
     };
 }
 
@@ -178,8 +180,8 @@ void gamepadDetails(cairo_t* cr, double s) {
     }
 }
 
-Symbol button(const std::string& name, double scale, double r, const PathFn& iconShape, bool symmetric = false,
-              const Painter& extra = {}) {
+Symbol button(const std::string& name, double scale, double r, const PathFn& iconShape,
+              bool symmetric = false, const Painter& extra = {}) {
     return still(name, scale, {-r - 2, -r - 2, r + 2, r + 4}, [=](cairo_t* cr) {
         barrelEnd(cr, r, symmetric);
         icon(cr, iconShape, std::max(1.6, r * 0.07), symmetric);
@@ -253,7 +255,8 @@ void emptyButton(cairo_t* cr, int gems) {
     }
 }
 
-void lettering(cairo_t* cr, const std::string& text, double x, double y, double outline, const Material& fill) {
+void lettering(cairo_t* cr, const std::string& text, double x, double y, double outline,
+               const Material& fill) {
     cairo_new_path(cr);
     centredTextPath(cr, text, x, y);
     cairo_path_t* path = cairo_copy_path(cr);
@@ -309,7 +312,8 @@ void title(cairo_t* cr) {
     celFill(cr, ribbon, pal::cloth, 3, 2);
     ink(cr, ribbon, 2.6);
     useFace(cr, Face::SerifBold, 50);
-    auto titleLine = [&](const std::string& text, double baseline, double radius, double size, const Material& m) {
+    auto titleLine = [&](const std::string& text, double baseline, double radius, double size,
+                         const Material& m) {
         useFace(cr, Face::SerifBold, size);
         cairo_new_path(cr);
         arcTextPath(cr, text, 0, baseline, radius, 3);
@@ -347,8 +351,8 @@ void xCover(cairo_t* cr) {
     auto cross = [](cairo_t* c) {
         cairo_new_path(c);
         const double a = 28, w = 5;
-        const OutlinePoint pts[] = {{-a - w, -a + w}, {-a + w, -a - w}, {0, -2 * w}, {a - w, -a - w},
-                                    {a + w, -a + w},  {2 * w, 0},       {a + w, a - w}, {a - w, a + w},
+        const OutlinePoint pts[] = {{-a - w, -a + w}, {-a + w, -a - w}, {0, -2 * w},     {a - w, -a - w},
+                                    {a + w, -a + w},  {2 * w, 0},       {a + w, a - w},  {a - w, a + w},
                                     {0, 2 * w},       {-a + w, a + w},  {-a - w, a - w}, {-2 * w, 0}};
         roundedPolygonPath(c, pts, 3);
     };
@@ -455,7 +459,8 @@ void scroll(cairo_t* cr, double open) {
 
 void perfectStamp(cairo_t* cr, double t) {
     // A ribbon with "PERFECT!" slamming down, then sparkling.
-    const double s = t < 0.45 ? lerp(2.0, 0.92, smoothstep(t / 0.45)) : lerp(0.92, 1.0, smoothstep((t - 0.45) / 0.3));
+    const double s =
+        t < 0.45 ? lerp(2.0, 0.92, smoothstep(t / 0.45)) : lerp(0.92, 1.0, smoothstep((t - 0.45) / 0.3));
     const double alpha = std::min(1.0, t / 0.2);
     cairo_save(cr);
     cairo_rotate(cr, -0.08);
@@ -514,7 +519,8 @@ void drawInterface(Library& lib) {
     lib.add(button("LevelButton", designRes, 27, gridIcon(11)));
     lib.add(button("RestartButton", designRes, 27, restartIcon(13)));
     lib.add(button("NextButton", designRes, 27, arrowIcon(14), true));
-    lib.add(button("MoreGamesButton", hiRes, 30, gamepadIcon(15), false, [](cairo_t* cr) { gamepadDetails(cr, 15); }));
+    lib.add(button("MoreGamesButton", hiRes, 30, gamepadIcon(15), false,
+                   [](cairo_t* cr) { gamepadDetails(cr, 15); }));
     // Title-screen buttons.
     lib.add(button("PlayButton", hiRes, 46, playIcon(22)));
     lib.add(button("SettingsButton", hiRes, 29, gearIcon(14)));
@@ -536,7 +542,8 @@ void drawInterface(Library& lib) {
         faces.frames.push_back(std::move(f));
     }
     lib.add(std::move(faces));
-    lib.add(animation("LevelFont", hiRes, {-24, -18, 24, 18}, 50, [](cairo_t* cr, int f) { levelNumber(cr, f + 1); }));
+    lib.add(animation("LevelFont", hiRes, {-24, -18, 24, 18}, 50,
+                      [](cairo_t* cr, int f) { levelNumber(cr, f + 1); }));
 
     const int handFrames = 24;
     lib.add(animation("HandIconTap", designRes, {-52, -42, 24, 30}, handFrames, [=](cairo_t* cr, int f) {
@@ -547,15 +554,16 @@ void drawInterface(Library& lib) {
     }));
 
     const int scrollFrames = 12;
-    lib.add(animation("LevelCompleteScroll", designRes, {-154, -98, 154, 136}, scrollFrames, [=](cairo_t* cr, int f) {
-        scroll(cr, smoothstep(static_cast<double>(f) / (scrollFrames - 1)));
-    }));
+    lib.add(animation(
+        "LevelCompleteScroll", designRes, {-154, -98, 154, 136}, scrollFrames,
+        [=](cairo_t* cr, int f) { scroll(cr, smoothstep(static_cast<double>(f) / (scrollFrames - 1))); }));
     const int gemFrames = 14;
     lib.add(animation("GemAppear", designRes, {-30, -30, 30, 30}, gemFrames, [=](cairo_t* cr, int f) {
         gemAppear(cr, static_cast<double>(f) / (gemFrames - 1), f > 0);
     }));
     const int perfectFrames = 18;
-    lib.add(animation("PerfectAnimation", designRes, {-205, -62, 205, 52}, perfectFrames, [=](cairo_t* cr, int f) {
-        if (f > 0) perfectStamp(cr, static_cast<double>(f) / (perfectFrames - 1));
-    }));
+    lib.add(animation("PerfectAnimation", designRes, {-205, -62, 205, 52}, perfectFrames,
+                      [=](cairo_t* cr, int f) {
+                          if (f > 0) perfectStamp(cr, static_cast<double>(f) / (perfectFrames - 1));
+                      }));
 }

@@ -69,7 +69,8 @@ void leafMarks(cairo_t* cr, const std::vector<Circle>& cs, const Material& m, st
     }
 }
 
-void roundTree(cairo_t* cr, std::uint64_t seed, double crownY, double crownR, double trunkW, const Material& m) {
+void roundTree(cairo_t* cr, std::uint64_t seed, double crownY, double crownR, double trunkW,
+               const Material& m) {
     trunk(cr, 0, 128, crownY + crownR * 0.3, trunkW, bark);
     branch(cr, 0, crownY + crownR * 0.6, -crownR * 0.45, crownY + crownR * 0.15, trunkW * 0.35, bark);
     branch(cr, 0, crownY + crownR * 0.75, crownR * 0.5, crownY + crownR * 0.25, trunkW * 0.35, bark);
@@ -79,7 +80,8 @@ void roundTree(cairo_t* cr, std::uint64_t seed, double crownY, double crownR, do
     for (int i = 0; i < 7; ++i) {
         const double a = -pi + i * pi / 6 + rng.range(-0.2, 0.2);
         const double d = crownR * rng.range(0.45, 0.6);
-        cs.push_back({std::cos(a) * d * 1.15, crownY + std::sin(a) * d * 0.85 + crownR * 0.05, crownR * rng.range(0.36, 0.46)});
+        cs.push_back({std::cos(a) * d * 1.15, crownY + std::sin(a) * d * 0.85 + crownR * 0.05,
+                      crownR * rng.range(0.36, 0.46)});
     }
     cs.push_back({-crownR * 0.55, crownY + crownR * 0.35, crownR * 0.36});
     cs.push_back({crownR * 0.55, crownY + crownR * 0.38, crownR * 0.35});
@@ -125,8 +127,8 @@ void birchTree(cairo_t* cr) {
     branch(cr, -6, -20, 22, -55, 4, birch);
     std::vector<Circle> low = {{22, -62, 20}, {36, -55, 15}, {10, -55, 14}, {26, -46, 14}};
     blob(cr, low, foliage, decoInk);
-    std::vector<Circle> high = {{-6, -112, 30}, {-30, -98, 21}, {18, -100, 22}, {-8, -86, 22}, {-20, -128, 17},
-                                {10, -128, 18}};
+    std::vector<Circle> high = {{-6, -112, 30}, {-30, -98, 21},  {18, -100, 22},
+                                {-8, -86, 22},  {-20, -128, 17}, {10, -128, 18}};
     blob(cr, high, foliage, decoInk);
     cairo_save(cr);
     blobPath(cr, high);
@@ -143,7 +145,8 @@ void bush(cairo_t* cr, double w, double h, const Material& m, std::uint64_t seed
         const double t = (i + 0.5) / n;
         const double x = -w / 2 + w * t;
         const double lift = std::sin(pi * t);
-        cs.push_back({x, h * 0.2 - lift * h * 0.35 + rng.range(-2, 2), h * (0.3 + 0.2 * lift) + rng.range(-1, 2)});
+        cs.push_back(
+            {x, h * 0.2 - lift * h * 0.35 + rng.range(-2, 2), h * (0.3 + 0.2 * lift) + rng.range(-1, 2)});
     }
     cs.push_back({0, -h * 0.15, h * 0.42});
     blob(cr, cs, m, decoInk);
@@ -223,7 +226,8 @@ void scratch(cairo_t* cr, int id) {
         for (int pass = 0; pass < 2; ++pass) {
             cairo_new_path(cr);
             for (const Vec& p : pts) cairo_line_to(cr, p.x, p.y + (pass == 0 ? 1.1 : 0));
-            setColor(cr, pass == 0 ? pal::earth.light : darker(pal::earth.shade, 0.15), pass == 0 ? 0.7 : 0.95);
+            setColor(cr, pass == 0 ? pal::earth.light : darker(pal::earth.shade, 0.15),
+                     pass == 0 ? 0.7 : 0.95);
             cairo_set_line_width(cr, pass == 0 ? 1.4 : 1.6 - s * 0.2);
             cairo_stroke(cr);
         }
@@ -331,10 +335,18 @@ void distantCastle(cairo_t* cr, int style) {
     };
     std::vector<Tower> towers;
     switch (style) {
-        case 1: towers = {{-48, 26, -50, true}, {48, 26, -40, true}, {0, 34, -85, true}}; break;
-        case 2: towers = {{-55, 22, -35, true}, {-12, 30, -70, true}, {40, 24, -55, true}}; break;
-        case 3: towers = {{-40, 28, -60, true}, {30, 36, -90, true}}; break;
-        default: towers = {{-60, 24, -40, true}, {60, 24, -40, true}, {0, 40, -80, false}}; break;
+        case 1:
+            towers = {{-48, 26, -50, true}, {48, 26, -40, true}, {0, 34, -85, true}};
+            break;
+        case 2:
+            towers = {{-55, 22, -35, true}, {-12, 30, -70, true}, {40, 24, -55, true}};
+            break;
+        case 3:
+            towers = {{-40, 28, -60, true}, {30, 36, -90, true}};
+            break;
+        default:
+            towers = {{-60, 24, -40, true}, {60, 24, -40, true}, {0, 40, -80, false}};
+            break;
     }
     // Curtain wall with crenellations.
     auto curtain = [&](cairo_t* c) {
@@ -457,7 +469,7 @@ std::vector<Piece> outdoorPieces() {
     p.push_back({"Bush2", {-58, -32, 58, 34}, [](cairo_t* cr) { bush(cr, 98, 36, foliageDeep, 92, false); }});
     p.push_back({"Bush3", {-42, -34, 42, 36}, [](cairo_t* cr) { bush(cr, 70, 40, foliage, 93, true); }});
     p.push_back({"Bush4", {-46, -38, 46, 36}, [](cairo_t* cr) {
-                     std::vector<Circle> cs = {{0, 0, 26}, {-22, 4, 19}, {22, 3, 20}, {-10, -16, 18},
+                     std::vector<Circle> cs = {{0, 0, 26},    {-22, 4, 19}, {22, 3, 20}, {-10, -16, 18},
                                                {12, -17, 17}, {-6, 18, 18}, {14, 16, 16}};
                      blob(cr, cs, foliageDeep, decoInk);
                      cairo_save(cr);
@@ -467,25 +479,31 @@ std::vector<Piece> outdoorPieces() {
                      cairo_restore(cr);
                  }});
     for (int i = 1; i <= 3; ++i)
-        p.push_back({"BackgroundBush" + std::to_string(i), {-52, -36, 52, 36},
-                     [i](cairo_t* cr) { bush(cr, 66 + i * 10, 34 + i * 3, backBush, 95u + i, false); }});
+        p.push_back({"BackgroundBush" + std::to_string(i), {-52, -36, 52, 36}, [i](cairo_t* cr) {
+                         bush(cr, 66 + i * 10, 34 + i * 3, backBush, 95u + i, false);
+                     }});
     const char* backRocks[] = {"BackgroundRock", "BackgroundRock2", "BackgroundRock3", "BackgroundRock4"};
     const double rockW[] = {64, 44, 80, 36}, rockH[] = {40, 28, 34, 30};
     for (int i = 0; i < 4; ++i)
-        p.push_back({backRocks[i], {-rockW[i] / 2 - 3, -rockH[i] - 3, rockW[i] / 2 + 3, rockH[i] * 0.5 + 3},
+        p.push_back({backRocks[i],
+                     {-rockW[i] / 2 - 3, -rockH[i] - 3, rockW[i] / 2 + 3, rockH[i] * 0.5 + 3},
                      [=](cairo_t* cr) { rockPile(cr, rockW[i], rockH[i], rockBack, 120u + i, decoInk); }});
     const double decoW[] = {34, 26, 40, 22, 30, 36}, decoH[] = {20, 17, 22, 15, 19, 18};
     for (int i = 0; i < 6; ++i)
-        p.push_back({"RockDecor" + std::to_string(i + 1), {-decoW[i] / 2 - 4, -decoH[i] / 2 - 4, decoW[i] / 2 + 5, decoH[i] / 2 + 6},
+        p.push_back({"RockDecor" + std::to_string(i + 1),
+                     {-decoW[i] / 2 - 4, -decoH[i] / 2 - 4, decoW[i] / 2 + 5, decoH[i] / 2 + 6},
                      [=](cairo_t* cr) { earthRock(cr, decoW[i], decoH[i], 130u + i); }});
     const double smallW[] = {9, 7, 12, 6, 10, 8};
     for (int i = 0; i < 6; ++i)
-        p.push_back({"RockDecorSmall" + std::to_string(i + 1), {-smallW[i] / 2 - 3, -smallW[i] / 2 - 3, smallW[i] / 2 + 4, smallW[i] / 2 + 5},
+        p.push_back({"RockDecorSmall" + std::to_string(i + 1),
+                     {-smallW[i] / 2 - 3, -smallW[i] / 2 - 3, smallW[i] / 2 + 4, smallW[i] / 2 + 5},
                      [=](cairo_t* cr) { earthRock(cr, smallW[i], smallW[i] * 0.7, 140u + i); }});
     for (int i = 1; i <= 14; ++i)
-        p.push_back({"Scratch" + std::to_string(i), {-36, -24, 40, 24}, [i](cairo_t* cr) { scratch(cr, i); }});
+        p.push_back(
+            {"Scratch" + std::to_string(i), {-36, -24, 40, 24}, [i](cairo_t* cr) { scratch(cr, i); }});
     p.push_back({"House", {-80, -104, 80, 110}, house});
-    const char* castles[] = {"CastleBackground", "CastleBackground2", "CastleBackground3", "CastleBackground4"};
+    const char* castles[] = {"CastleBackground", "CastleBackground2", "CastleBackground3",
+                             "CastleBackground4"};
     for (int i = 0; i < 4; ++i)
         p.push_back({castles[i], {-84, -150, 84, 102}, [i](cairo_t* cr) {
                          // Far away: lighter and bluer than what stands in front of it.

@@ -12,8 +12,12 @@ struct Vec {
     double length() const { return std::hypot(x, y); }
 };
 
-inline Vec rotate(Vec v, double a) { return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)}; }
-inline Vec mixVec(Vec a, Vec b, double t) { return a + (b - a) * t; }
+inline Vec rotate(Vec v, double a) {
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+inline Vec mixVec(Vec a, Vec b, double t) {
+    return a + (b - a) * t;
+}
 
 /// The middle joint of a two-bone limb from `root` reaching for `target`; `bend` +1 puts the joint
 /// clockwise of the root-target line on screen, -1 counter-clockwise.

@@ -17,7 +17,8 @@ void blob(cairo_t* cr, const std::vector<Circle>& circles, const Material& m, do
     for (const Circle& c : circles) minR = std::min(minR, c.r);
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    celFill(cr, [&](cairo_t* c) { blobPath(c, circles); }, m, std::clamp(minR * 0.3, 2.0, 7.0),
-            std::clamp(minR * 0.18, 1.5, 4.0));
+    celFill(
+        cr, [&](cairo_t* c) { blobPath(c, circles); }, m, std::clamp(minR * 0.3, 2.0, 7.0),
+        std::clamp(minR * 0.18, 1.5, 4.0));
     cairo_restore(cr);
 }

@@ -69,7 +69,8 @@ void rock(cairo_t* cr, std::span<const OutlinePoint> pts, const Material& m, std
             cairo_move_to(c, b.x0 - 1, b.y0 - 1);
             cairo_line_to(c, b.x1 + 1, b.y0 - 1);
             const double y = b.y0 + (b.y1 - b.y0) * 0.2;
-            for (double x = b.x1; x >= b.x0 - 6; x -= 6) cairo_curve_to(c, x - 1, y + 4, x - 5, y + 4, x - 6, y);
+            for (double x = b.x1; x >= b.x0 - 6; x -= 6)
+                cairo_curve_to(c, x - 1, y + 4, x - 5, y + 4, x - 6, y);
             cairo_close_path(c);
         };
         celFill(cr, patch, pal::leaf, 1.4, 1.0);
@@ -99,23 +100,26 @@ void boulder(cairo_t* cr, double r, std::uint64_t seed) {
 void drawStonePieces(Library& lib) {
     lib.add(still("SwingingDoorMetaSmall", hiRes, {-39, -7, 39, 7}, [](cairo_t* cr) { metalPlank(cr, 76); }));
     lib.add(still("SwingingDoorMetal", hiRes, {-81, -7, 81, 7}, [](cairo_t* cr) { metalPlank(cr, 160); }));
-    lib.add(still("SwingingDoorMetalLong", hiRes, {-121, -7, 121, 7}, [](cairo_t* cr) { metalPlank(cr, 240); }));
+    lib.add(
+        still("SwingingDoorMetalLong", hiRes, {-121, -7, 121, 7}, [](cairo_t* cr) { metalPlank(cr, 240); }));
     struct RockSpec {
         const char* name;
         Material m;
         bool moss;
     };
     const Material darkStone{hex(0x8a8694), hex(0x625e6c), hex(0xb2aebc)};
-    const RockSpec rocks[] = {{"RockDecor", darkStone, true},   {"RockBlock", pal::stone, false},
-                              {"RockBlock2", pal::stone, true}, {"RockObject1", pal::stone, false},
+    const RockSpec rocks[] = {{"RockDecor", darkStone, true},     {"RockBlock", pal::stone, false},
+                              {"RockBlock2", pal::stone, true},   {"RockObject1", pal::stone, false},
                               {"RockObject2", pal::stone, false}, {"RockObject3", pal::stone, true},
                               {"RockObject4", pal::stone, false}};
     std::uint64_t seed = 300;
     for (const RockSpec& r : rocks) {
         const auto pts = outlineOf(r.name);
-        lib.add(still(r.name, hiRes, boundsOf(pts, 1), [=](cairo_t* cr) { rock(cr, pts, r.m, seed, r.moss); }));
+        lib.add(
+            still(r.name, hiRes, boundsOf(pts, 1), [=](cairo_t* cr) { rock(cr, pts, r.m, seed, r.moss); }));
         ++seed;
     }
     lib.add(still("CircleRock", hiRes, {-23, -23, 23, 23}, [](cairo_t* cr) { boulder(cr, 22, 311); }));
-    lib.add(still("CircleRock2", hiRes, {-14.5, -14.5, 14.5, 14.5}, [](cairo_t* cr) { boulder(cr, 13.5, 312); }));
+    lib.add(
+        still("CircleRock2", hiRes, {-14.5, -14.5, 14.5, 14.5}, [](cairo_t* cr) { boulder(cr, 13.5, 312); }));
 }

@@ -201,7 +201,8 @@ void chest(cairo_t* cr, const ChestLook& k, double open) {
         auto pile = [&](cairo_t* c) {
             cairo_new_path(c);
             cairo_move_to(c, k.bodyL + 3, hinge + 1);
-            cairo_curve_to(c, k.bodyL + 8, hinge - 8 * heap, k.bodyR - 8, hinge - 8 * heap, k.bodyR - 3, hinge + 1);
+            cairo_curve_to(c, k.bodyL + 8, hinge - 8 * heap, k.bodyR - 8, hinge - 8 * heap, k.bodyR - 3,
+                           hinge + 1);
             cairo_close_path(c);
         };
         celFill(cr, pile, pal::gold, 1.2, 1.5);
@@ -238,7 +239,9 @@ void chest(cairo_t* cr, const ChestLook& k, double open) {
     Rng rng(61);
     woodGrain(cr, k.bodyL, k.bodyTop, k.bodyR - k.bodyL, k.bodyBottom - k.bodyTop, true, rng, k.wood);
     for (double x : {k.bodyL + 9, k.bodyR - 13}) {
-        auto band = [=](cairo_t* c) { cairo_rectangle(c, x, k.bodyTop - 1, 4, k.bodyBottom - k.bodyTop + 2); };
+        auto band = [=](cairo_t* c) {
+            cairo_rectangle(c, x, k.bodyTop - 1, 4, k.bodyBottom - k.bodyTop + 2);
+        };
         celFill(cr, band, k.band, 1.0, 0.8);
         ink(cr, band, 1.0);
     }
@@ -246,7 +249,9 @@ void chest(cairo_t* cr, const ChestLook& k, double open) {
     inkInside(cr, body, 2.2);
     // Feet at the corners reach the bottom of the body outline.
     for (double x : {k.bodyL + 2.5, k.bodyR - 7.5}) {
-        auto foot = [=](cairo_t* c) { roundedRectPath(c, x, k.bodyBottom - 1, 5, 24 - k.bodyBottom + 1, 1.2); };
+        auto foot = [=](cairo_t* c) {
+            roundedRectPath(c, x, k.bodyBottom - 1, 5, 24 - k.bodyBottom + 1, 1.2);
+        };
         solid(cr, foot, k.band, 0.8, 0.5, 1.2);
     }
     // Lock plate.
@@ -266,8 +271,8 @@ void chest(cairo_t* cr, const ChestLook& k, double open) {
 }
 
 const ChestLook chestOpened{-27, 27, -3, 21, -27, 27, -24, pal::wood, pal::gold, true};
-const ChestLook chestNew{-30, 30.5, 1.2, 21.5, -35.5, 36, -21, {hex(0x8f4f9c), hex(0x62306e), hex(0xb77cc2)},
-                         pal::iron, false};
+const ChestLook chestNew{
+    -30, 30.5, 1.2, 21.5, -35.5, 36, -21, {hex(0x8f4f9c), hex(0x62306e), hex(0xb77cc2)}, pal::iron, false};
 
 Symbol chestClip(const char* name, const ChestLook& k) {
     const int frames = 14;
@@ -316,9 +321,12 @@ PathFn coinShape() {
 }
 
 void drawTreasure(Library& lib) {
-    lib.add(glintClip("Coin", {-8, -8, 10, 9.5}, [](cairo_t* cr) { paintCoin(cr, 1); }, coinShape(), 5, -4));
-    lib.add(glintClip("Fruit", {-8.5, -9, 8.5, 12}, fruit, [](cairo_t* c) { circlePath(c, 0, 4, 7.5); }, -4, 1));
-    lib.add(glintClip("Meat", {-11, -14, 16, 14}, meat, [](cairo_t* c) { circlePath(c, 0, 3, 10); }, -5, -3));
+    lib.add(glintClip(
+        "Coin", {-8, -8, 10, 9.5}, [](cairo_t* cr) { paintCoin(cr, 1); }, coinShape(), 5, -4));
+    lib.add(glintClip(
+        "Fruit", {-8.5, -9, 8.5, 12}, fruit, [](cairo_t* c) { circlePath(c, 0, 4, 7.5); }, -4, 1));
+    lib.add(glintClip(
+        "Meat", {-11, -14, 16, 14}, meat, [](cairo_t* c) { circlePath(c, 0, 3, 10); }, -5, -3));
     lib.add(glintClip("Key", {-7, -6, 8, 28}, key, keyShape(), 3, -3));
     lib.add(glintClip("Diamond", {-12.5, -11.5, 17.5, 13}, diamond, diamondShape(), -4, -7, 24));
     lib.add(chestClip("TreasureChestOpened", chestOpened));

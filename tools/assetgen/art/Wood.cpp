@@ -202,7 +202,8 @@ void woodenNail(cairo_t* cr) {
 void metalNail(cairo_t* cr) {
     // A bolt head: hexagon with a cross slot.
     std::vector<OutlinePoint> hexagon;
-    for (int i = 0; i < 6; ++i) hexagon.push_back({10 * std::cos(i * pi / 3 + pi / 6), 10 * std::sin(i * pi / 3 + pi / 6)});
+    for (int i = 0; i < 6; ++i)
+        hexagon.push_back({10 * std::cos(i * pi / 3 + pi / 6), 10 * std::sin(i * pi / 3 + pi / 6)});
     auto shape = [&](cairo_t* c) { roundedPolygonPath(c, hexagon, 1.5); };
     celFill(cr, shape, pal::metal, 2.2, 1.8);
     auto dome = [](cairo_t* c) { circlePath(c, 0, 0, 5.6); };
@@ -339,7 +340,9 @@ void trampolineAngle(cairo_t* cr, double squash) {
 }
 
 // A bounce: pressed down, then springing up past rest, settling back.
-double bounce(double t) { return std::sin(t * 2 * pi) * (1 - t) * 1.1; }
+double bounce(double t) {
+    return std::sin(t * 2 * pi) * (1 - t) * 1.1;
+}
 
 }  // namespace
 
@@ -355,10 +358,11 @@ void drawWoodenPieces(Library& lib) {
     lib.add(still("MetalNail", hiRes, {-12, -12, 12, 12}, metalNail));
     const int bounceFrames = 12;
     lib.add(animation("Trampoline", hiRes, {-31, -26, 31, 14}, bounceFrames, [=](cairo_t* cr, int f) {
-        trampoline(cr, f == 0 || f == bounceFrames - 1 ? 0 : bounce(static_cast<double>(f) / (bounceFrames - 1)));
+        trampoline(cr,
+                   f == 0 || f == bounceFrames - 1 ? 0 : bounce(static_cast<double>(f) / (bounceFrames - 1)));
     }));
     lib.add(animation("TrampolineAngle", hiRes, {-36, -34, 30, 16}, bounceFrames, [=](cairo_t* cr, int f) {
-        trampolineAngle(cr,
-                        f == 0 || f == bounceFrames - 1 ? 0 : bounce(static_cast<double>(f) / (bounceFrames - 1)));
+        trampolineAngle(
+            cr, f == 0 || f == bounceFrames - 1 ? 0 : bounce(static_cast<double>(f) / (bounceFrames - 1)));
     }));
 }

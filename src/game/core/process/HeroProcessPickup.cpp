@@ -136,7 +136,8 @@ void HeroProcess::spawnCoins(plat::Node& parent, double x, double y, const Platf
         coin->setAlpha(0);
         coin->setXY(x, y);
         coin->paused = true;
-        const double r1 = Main::uniform(), r2 = Main::uniform(), r3 = Main::uniform(), r4 = Main::uniform(), r5 = Main::uniform();
+        const double r1 = Main::uniform(), r2 = Main::uniform(), r3 = Main::uniform(), r4 = Main::uniform(),
+                     r5 = Main::uniform();
 
         auto node = plat::Node::make("coin");
         node->add(coin);

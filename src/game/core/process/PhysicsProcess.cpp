@@ -246,7 +246,7 @@ void PhysicsProcess::nailCreak() {
             BodyRecord& record = bodyRecord(held);
             if (record.oldVelocityY && v.y * *record.oldVelocityY < 0 && v.length() > 15)
                 playEffect(Main::uniform() > 0.5 ? "sound/SFX/ZUB2 - Bar Squeek_1"
-                                           : "sound/SFX/ZUB2 - Bar Squeek_2");
+                                                 : "sound/SFX/ZUB2 - Bar Squeek_2");
             record.oldVelocityY = v.y;
         }
     }
