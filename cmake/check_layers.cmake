@@ -33,7 +33,7 @@ set(uses_app game platform physics headless sdl)
 set(uses_assetgen game platform fontdesc)
 set(uses_autoplay levelcheck game platform physics headless)
 set(uses_backdrop-preview game platform physics headless)
-set(uses_levelcheck game platform physics)
+set(uses_levelcheck game platform physics headless)
 set(uses_fontdesc "")
 set(uses_testpack platform headless assetgen fontdesc)
 
