@@ -1,4 +1,6 @@
 // The autoplayer's arguments: taps, waits, solution files and pictures, and clear refusals.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +59,8 @@ TEST(Autoplay, TakesTheTapsOfTheChosenSequenceOfASolution) {
 
 TEST(Autoplay, RefusesBadArgumentsByName) {
     const auto bad = scratchFile("bad.json", R"({"taps": "none"})");
+    const auto fifo = bad.parent_path() / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--level", "0"},
@@ -72,6 +76,8 @@ TEST(Autoplay, RefusesBadArgumentsByName) {
         {"--level", "1", "--solution", "/no/such/file.json"},
         {"--level", "1", "--solution", bad.string()},
         {"--level", "1", "--solution", bad.string(), "--tap", "1,2"},
+        {"--level", "1", "--solution", fifo.string()},  // refused, not waited on
+        {"--level", "1", "--solution", bad.parent_path().string()},
         {"--level", "1", "--size", "8x8"},
         {"--level", "1", "--settle"},
         {"--level", "1", "--fly"},

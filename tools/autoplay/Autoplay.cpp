@@ -31,6 +31,7 @@
 #include "physics/Body.hpp"
 #include "physics/World.hpp"
 #include "platform/Assets.hpp"
+#include "platform/Files.hpp"
 #include "platform/Services.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/headless/Harness.hpp"
@@ -74,14 +75,13 @@ AutoplayOptions::Point parsePoint(const std::string& text) {
     return p;
 }
 
+// Solutions and layouts are a few KB; a FIFO or a device is refused, not waited on.
+constexpr std::size_t maxInputBytes = 1 << 20;
+
 std::vector<AutoplayOptions::Point> solutionTaps(const std::filesystem::path& file, int sequence) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::invalid_argument("--solution: " + file.string() + " cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
     levelcheck::Solution solution;
     try {
-        solution = levelcheck::readSolution(text.str(), file.string());
+        solution = levelcheck::readSolution(plat::readRegularFile(file, maxInputBytes), file.string());
     } catch (const std::runtime_error& e) {
         throw std::invalid_argument(std::string("--solution: ") + e.what());
     }
@@ -348,11 +348,8 @@ private:
 
     // Puts the layout file in the table as level n, checked as the table's own levels are.
     void useLayout(int n, const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-        std::stringstream text;
-        text << in.rdbuf();
-        const SceneLayout layout = readSceneLayout(plat::parseJson(text.str(), file.string()), file.string());
+        const SceneLayout layout = readSceneLayout(
+            plat::parseJson(plat::readRegularFile(file, maxInputBytes), file.string()), file.string());
         LevelLoader::checkLayout(layout, n);
         LevelLoader::loadLevelTable();
         savedTable_ = LevelLoader::levels;
