@@ -30,7 +30,17 @@ struct Outcome {
     double seconds = 0;
 };
 
-// Runs the game with `args`, sending each (time, signal) on time; killed after `limit` seconds.
+// Whether `pid` has a handler for `sig` yet: before its handlers are in (the loader, the
+// sanitizers' start on a busy machine) a signal would only test the default action.
+bool catches(pid_t pid, int sig) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return true;  // no /proc: send on time
+}
+
+// Runs the game with `args`, sending each (time, signal) on time, once the game catches it;
+// killed after `limit` seconds.
 Outcome runGame(const std::vector<std::string>& args, std::vector<std::pair<double, int>> signals = {},
                 double limit = 120, bool window = false) {
     int pipeFds[2];
@@ -69,7 +79,7 @@ Outcome runGame(const std::vector<std::string>& args, std::vector<std::pair<doub
             out.exited = true;
             break;
         }
-        if (!signals.empty() && elapsed() >= signals.front().first) {
+        if (!signals.empty() && elapsed() >= signals.front().first && catches(pid, signals.front().second)) {
             ::kill(pid, signals.front().second);
             signals.erase(signals.begin());
         }
