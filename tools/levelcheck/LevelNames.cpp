@@ -1,5 +1,7 @@
 #include "LevelNames.hpp"
 
+#include "data/BodyOutlines.hpp"
+
 namespace levelcheck {
 
 namespace {
@@ -12,19 +14,13 @@ NameSet numbered(const std::string& stem, int from, int to, NameSet set = {}) {
 }  // namespace
 
 const NameSet& outdoorGround() {
-    static const NameSet names = {"GroundTile1",
-                                  "GroundTile2",
-                                  "GroundTile3",
-                                  "GroundTile4",
-                                  "GroundTile5",
-                                  "GroundTileEdge",
-                                  "GroundTileEdge2",
-                                  "GroundTileEdge3",
-                                  "GroundTileInclineDecline",
-                                  "GroundTileInclineDecline2",
-                                  "GroundTileInclineLoop",
-                                  "GroundTileInclineLoop2",
-                                  "GroundTileInclineLoop3"};
+    // The outdoor tiles of the catalogue's ground list.
+    static const NameSet names = [] {
+        NameSet n;
+        for (const std::string_view name : groundMaterialNames)
+            if (name.starts_with("GroundTile")) n.emplace(name);
+        return n;
+    }();
     return names;
 }
 
