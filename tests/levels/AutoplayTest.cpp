@@ -148,3 +148,25 @@ TEST(AutoplaySession, EachRunGivesWhatAFreshProcessGives) {
     EXPECT_NE(fresh[0].find("score 3"), std::string::npos);
     EXPECT_FALSE(before[1].moved.empty());
 }
+
+// A level still panning in when the run's time is up is refused with the reason and the limit
+// that held (the run's own timeout, not a fixed 30 s), and the session plays on afterwards.
+TEST(AutoplaySession, ALevelThatDidNotStartIsNamedWithItsReason) {
+    const std::filesystem::path build = fromEnvironment("GAME_BUILD_DIR"), assets = build / "assets";
+    ASSERT_TRUE(std::filesystem::exists(assets / "game-assets.list.json")) << "no asset pack in " << assets;
+    const std::string solution =
+        (fromEnvironment("GAME_SOURCE_DIR") / "src/game/data/levels/level02.solution.json").string();
+    AutoplayOptions early =
+        parseAutoplayOptions({"--level", "2", "--solution", solution, "--timeout", "1"}, assets);
+    const AutoplaySession session(early.packDir, early.packList);
+    std::ostringstream log;
+    try {
+        session.play(early, log);
+        ADD_FAILURE() << "a run of 1 s started level 2";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "level 2 did not start within 1.00 s: the pan into it had not ended");
+    }
+    early.timeout = 90;
+    const AutoplayResult result = session.play(early, log);
+    EXPECT_EQ(result.score, 3);
+}

@@ -199,9 +199,10 @@ public:
     }
 
     AutoplayResult play() {
-        if (!until([] { return Game::instance != nullptr && Game::get_running(); }, 30))
-            throw std::runtime_error("level " + std::to_string(options_.level) +
-                                     " did not start within 30 s: " + notStartedBecause());
+        const double startLimit = std::min(30.0, options_.timeout);
+        if (!until([] { return Game::instance != nullptr && Game::get_running(); }, startLimit))
+            throw std::runtime_error("level " + std::to_string(options_.level) + " did not start within " +
+                                     number(startLimit) + " s: " + notStartedBecause());
         log_ << "level " << options_.level << " in play at " << number(time_) << " s\n";
         AutoplayResult result;
         if (options_.watchRest > 0) watchRest(result);
