@@ -170,3 +170,22 @@ TEST(AutoplaySession, ALevelThatDidNotStartIsNamedWithItsReason) {
     const AutoplayResult result = session.play(early, log);
     EXPECT_EQ(result.score, 3);
 }
+
+// A picture fetches its pixels at its first draw, through the renderer that decoded the pack:
+// a session's runs draw long after its pack was loaded.
+TEST(AutoplaySession, ItsRunsTakePictures) {
+    const std::filesystem::path build = fromEnvironment("GAME_BUILD_DIR"), assets = build / "assets";
+    ASSERT_TRUE(std::filesystem::exists(assets / "game-assets.list.json")) << "no asset pack in " << assets;
+    const std::filesystem::path picture = scratchFile("level30.png", "");
+    std::filesystem::remove(picture);
+    const AutoplayOptions o = parseAutoplayOptions(
+        {"--level", "30", "--screenshot", "3:" + picture.string(), "--timeout", "4"}, assets);
+    const AutoplaySession session(o.packDir, o.packList);
+    std::ostringstream log;
+    session.play(o, log);
+    std::ifstream in(picture, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+    EXPECT_GT(std::filesystem::file_size(picture), 10000u);
+}

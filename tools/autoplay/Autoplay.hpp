@@ -11,8 +11,11 @@
 #include <vector>
 
 namespace plat {
-class AssetPack;
+namespace headless {
+class Harness;
 }
+class AssetPack;
+}  // namespace plat
 
 struct AutoplayOptions {
     int level = 1;
@@ -80,10 +83,14 @@ std::string autoplayUsage();
 class AutoplaySession {
 public:
     AutoplaySession(const std::filesystem::path& packDir, const std::filesystem::path& packList);
+    ~AutoplaySession();
     /// Runs the level from a fresh start of the game; reports each step on `log`.
     AutoplayResult play(const AutoplayOptions& options, std::ostream& log) const;
 
 private:
+    // The pack's pictures fetch their pixels through the renderer that decoded them, at their
+    // first draw: it lives as long as the pack.
+    std::unique_ptr<plat::headless::Harness> decoder_;
     std::shared_ptr<plat::AssetPack> pack_;
 };
 
