@@ -19,15 +19,7 @@ constexpr int firstCastleLevel = 26;
 class CastleLevelsTest : public LevelFixture {
 protected:
     CastleLevelsTest() {
-        std::map<std::string, AnimationData> symbols;
-        for (int n : castleLevels())
-            for (AnimationData& a : levelSymbols(n)) symbols.emplace(a.name, std::move(a));
-        std::vector<AnimationData> list;
-        for (auto& [name, a] : symbols) list.push_back(std::move(a));
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", list}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        library = greyLibrary(harness, levelSymbols(castleLevels()));
         Game::library = library.get();
         Main::random = &random;  // torch phases and treasure idles
     }
