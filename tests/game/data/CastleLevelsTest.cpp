@@ -10,10 +10,9 @@
 
 #include "LevelFixture.hpp"
 #include "core/components/LayerComponent.hpp"
+#include "data/LevelTable.hpp"
 
 namespace {
-
-constexpr int firstCastleLevel = 26;
 
 // Loads levels with a library holding every graphic of the castle levels in the table.
 class CastleLevelsTest : public LevelFixture {
@@ -27,8 +26,9 @@ protected:
     static std::vector<int> castleLevels() {
         LevelLoader::loadLevelTable();
         std::vector<int> out;
-        for (int n = firstCastleLevel; n <= static_cast<int>(LevelLoader::levels.size()); ++n)
-            if (!LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty()) out.push_back(n);
+        for (int n = 1; n <= static_cast<int>(LevelLoader::levels.size()); ++n)
+            if (isCastleLevel(n) && !LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty())
+                out.push_back(n);
         return out;
     }
 

@@ -10,19 +10,18 @@
 #include <vector>
 
 #include "LevelFixture.hpp"
+#include "data/LevelTable.hpp"
 #include "physics/Joint.hpp"
 
 namespace {
-
-constexpr int lastOutdoorLevel = 25;
 
 // Loads levels with a library holding every graphic of the outdoor levels in the table.
 class OutdoorLevelsTest : public LevelFixture {
 protected:
     OutdoorLevelsTest() {
         std::vector<int> levels;
-        for (int n = 1; n <= lastOutdoorLevel; ++n)
-            if (present(n)) levels.push_back(n);
+        for (int n = 1; n <= levelCount; ++n)
+            if (!isCastleLevel(n) && present(n)) levels.push_back(n);
         library = greyLibrary(harness, levelSymbols(levels));
         Game::library = library.get();
         Main::random = &random;  // the guards' idle clips
