@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "DemoScene.hpp"
 #include "InputScript.hpp"
@@ -42,6 +43,37 @@ std::uint64_t seedOf(const Options& o, bool headless) {
     if (o.seed) return *o.seed;
     if (headless) return 0;
     return std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+// The settings and the service log kept in one folder.
+struct StoredServices {
+    explicit StoredServices(const std::filesystem::path& dir)
+        : storage(dir),
+          log(std::make_shared<plat::ServiceLog>(dir / plat::ServiceLog::fileName)),
+          analytics(log),
+          ads(log) {}
+    plat::FileStorage storage;
+    std::shared_ptr<plat::ServiceLog> log;
+    plat::LoggingAnalytics analytics;
+    plat::LoggingAds ads;
+};
+
+// What the game is handed: the services, the pack in the assets folder and the development options.
+GameServices gameServices(const Options& o, const std::string& argv0, plat::Engine& engine,
+                          plat::Storage& storage, plat::Audio& audio, plat::Analytics& analytics,
+                          plat::Ads& ads, plat::Random& random) {
+    const auto dir = assetsDir(o, argv0);
+    return {engine,
+            storage,
+            audio,
+            analytics,
+            ads,
+            random,
+            dir / "game-assets",
+            dir / "game-assets.list.json",
+            o.level,
+            o.debugPhysics,
+            nullptr};
 }
 
 // Hands the scripted events out as their time comes.
@@ -132,32 +164,16 @@ int runHeadless(const Options& o, const std::string& argv0, const std::vector<In
     engine.resize(o.width, o.height);
     plat::headless::HeadlessAudio audio;
     engine.setAudio(&audio);
-    std::unique_ptr<plat::Storage> storage;
-    std::unique_ptr<plat::Analytics> analytics;
-    std::unique_ptr<plat::Ads> ads;
-    if (o.dataDir) {
-        storage = std::make_unique<plat::FileStorage>(*o.dataDir);
-        auto log = std::make_shared<plat::ServiceLog>(*o.dataDir / plat::ServiceLog::fileName);
-        analytics = std::make_unique<plat::LoggingAnalytics>(log);
-        ads = std::make_unique<plat::LoggingAds>(log);
-    } else {
-        storage = std::make_unique<plat::MemoryStorage>();
-        analytics = std::make_unique<plat::headless::RecordingAnalytics>();
-        ads = std::make_unique<plat::headless::RecordingAds>();
-    }
+    std::optional<StoredServices> stored;
+    plat::MemoryStorage memoryStorage;
+    plat::headless::RecordingAnalytics recordingAnalytics;
+    plat::headless::RecordingAds recordingAds;
+    if (o.dataDir) stored.emplace(*o.dataDir);
     plat::SplitMix64Random random(seedOf(o, true));
-    auto dir = assetsDir(o, argv0);
-    GameServices context{engine,
-                         *storage,
-                         audio,
-                         *analytics,
-                         *ads,
-                         random,
-                         dir / "game-assets",
-                         dir / "game-assets.list.json",
-                         o.level,
-                         o.debugPhysics,
-                         nullptr};
+    GameServices context =
+        stored
+            ? gameServices(o, argv0, engine, stored->storage, audio, stored->analytics, stored->ads, random)
+            : gameServices(o, argv0, engine, memoryStorage, audio, recordingAnalytics, recordingAds, random);
     GameTeardown teardown;
     start(context);
 
@@ -211,23 +227,10 @@ int runWindow(const Options& o, const std::string& argv0, const std::vector<Inpu
         audio = std::make_unique<plat::headless::HeadlessAudio>();
     }
     engine.setAudio(audio.get());
-    plat::FileStorage storage(data);
-    auto log = std::make_shared<plat::ServiceLog>(data / plat::ServiceLog::fileName);
-    plat::LoggingAnalytics analytics(log);
-    plat::LoggingAds ads(log);
+    StoredServices stored(data);
     plat::SplitMix64Random random(seedOf(o, false));
-    auto dir = assetsDir(o, argv0);
-    GameServices context{engine,
-                         storage,
-                         *audio,
-                         analytics,
-                         ads,
-                         random,
-                         dir / "game-assets",
-                         dir / "game-assets.list.json",
-                         o.level,
-                         o.debugPhysics,
-                         nullptr};
+    GameServices context =
+        gameServices(o, argv0, engine, stored.storage, *audio, stored.analytics, stored.ads, random);
     GameTeardown teardown;
     start(context);
 

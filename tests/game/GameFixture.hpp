@@ -1,5 +1,6 @@
 #pragma once
 // A small asset pack on disk and a headless run of the game's start-up over it.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -144,6 +145,15 @@ inline std::filesystem::path screenshotDir() {
     std::filesystem::create_directories(dir);
     return dir;
 }
+
+/// Tests of the game's own pack: skipped where the build made none.
+class WithThePack : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+    }
+    const Pack pack = builtPack();
+};
 
 /// The window shapes the screenshot tests look at: phone and desktop, wide and tall.
 struct ScreenShape {

@@ -42,10 +42,7 @@ protected:
     HeroFixture() {
         std::vector<AnimationData> symbols = levelSymbols(1);
         for (const AnimationData& a : heroSymbols()) symbols.push_back(a);
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", symbols}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        library = greyLibrary(harness, symbols);
         Game::library = library.get();
         Main::random = &harness.random();
     }

@@ -24,10 +24,7 @@ protected:
             symbols.push_back(
                 {std::string("more.") + name, 1, {{0, 0, 20, 20, -10, -10}, {0, 0, 20, 20, -10, -10}}});
         symbols.push_back({"CastleBlock3", 0.5, {{0, 0, 20, 20, -10, -10}}});
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", symbols}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        library = greyLibrary(harness, symbols);
         Game::library = library.get();
         Main::random = &harness.random();
     }

@@ -322,9 +322,9 @@ TEST(Main, StartUpScreenshots) {
 
 namespace {
 
-TEST(MainWithThePack, StartUpScreenshotsAtEveryScreenShape) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+class MainWithThePack : public fixture::WithThePack {};
+
+TEST_F(MainWithThePack, StartUpScreenshotsAtEveryScreenShape) {
     const auto dir = fixture::screenshotDir();
     for (const fixture::ScreenShape s : fixture::screenShapes) {
         const std::string size = s.name();

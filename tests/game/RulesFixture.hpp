@@ -42,10 +42,7 @@ protected:
         symbols.push_back(clip(GuardProcess::smackClip, 1, smackFrames));
         for (const char* name : {"MetalNail", "CastleBlock3"})
             symbols.push_back({std::string("items.") + name, 1, {{0, 0, 20, 20, -10, -10}}});
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", symbols}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        library = greyLibrary(harness, symbols);
         Game::library = library.get();
         Main::random = &random;
         Main::engine = &harness.engine();

@@ -19,9 +19,9 @@ bool panning() {
 
 }  // namespace
 
-TEST(Teardown, TheGameGoesDownCleanlyMidPanAndMidOverlay) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+class Teardown : public fixture::WithThePack {};
+
+TEST_F(Teardown, TheGameGoesDownCleanlyMidPanAndMidOverlay) {
     struct Case {
         const char* what;
         std::function<void(fixture::GameHarness&)> until;  // brings the game to the moment of teardown

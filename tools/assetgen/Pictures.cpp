@@ -26,17 +26,14 @@ void sky(const std::filesystem::path& file) {
     img.writePng(file);
 }
 
-void spacedText(cairo_t* cr, const std::string& text, double x, double baseline, double tracking) {
-    double width = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        width += measure(cr, text.substr(i, 1)).advance + (i + 1 < text.size() ? tracking : 0);
-    double pen = x - width / 2;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::string letter = text.substr(i, 1);
-        cairo_move_to(cr, pen, baseline);
-        cairo_text_path(cr, letter.c_str());
-        pen += measure(cr, letter).advance + tracking;
-    }
+// A line of spaced capitals centred on x, filled in one colour.
+void caption(cairo_t* cr, const std::string& text, double size, double x, double baseline, double tracking,
+             Rgb color) {
+    useFace(cr, Face::SansBold, size);
+    cairo_new_path(cr);
+    spacedTextPath(cr, text, x, baseline, tracking);
+    setColor(cr, color);
+    cairo_fill(cr);
 }
 
 // Publisher: a full-bleed picture, 3:2, scaled to cover the screen. Its content stays in the middle
@@ -113,21 +110,9 @@ void publisher(const std::filesystem::path& file) {
     cairo_fill(cr);
     ink(cr, head, 2.2);
     cairo_identity_matrix(cr);
-    useFace(cr, Face::SansBold, 84);
-    cairo_new_path(cr);
-    spacedText(cr, "VOSK", W / 2.0, H / 2.0 + 100, 12);
-    setColor(cr, {1, 1, 1});
-    cairo_fill(cr);
-    useFace(cr, Face::SansBold, 40);
-    cairo_new_path(cr);
-    spacedText(cr, "GAMES", W / 2.0, H / 2.0 + 152, 14);
-    setColor(cr, {1, 1, 1});
-    cairo_fill(cr);
-    useFace(cr, Face::SansBold, 20);
-    cairo_new_path(cr);
-    spacedText(cr, "PRESENTS", W / 2.0, H / 2.0 + 196, 8);
-    setColor(cr, hex(0xf0a050));
-    cairo_fill(cr);
+    caption(cr, "VOSK", 84, W / 2.0, H / 2.0 + 100, 12, {1, 1, 1});
+    caption(cr, "GAMES", 40, W / 2.0, H / 2.0 + 152, 14, {1, 1, 1});
+    caption(cr, "PRESENTS", 20, W / 2.0, H / 2.0 + 196, 8, hex(0xf0a050));
     img.writePng(file);
 }
 
@@ -151,16 +136,8 @@ void studio(const std::filesystem::path& file) {
         ink(cr, tile, 2.2, hex(0x101010));
     }
     cairo_identity_matrix(cr);
-    useFace(cr, Face::SansBold, 64);
-    cairo_new_path(cr);
-    spacedText(cr, "QUADREL", W / 2.0, H / 2.0 + 140, 8);
-    setColor(cr, {1, 1, 1});
-    cairo_fill(cr);
-    useFace(cr, Face::SansBold, 30);
-    cairo_new_path(cr);
-    spacedText(cr, "GAMES", W / 2.0, H / 2.0 + 190, 14);
-    setColor(cr, hex(0xf2c43a));
-    cairo_fill(cr);
+    caption(cr, "QUADREL", 64, W / 2.0, H / 2.0 + 140, 8, {1, 1, 1});
+    caption(cr, "GAMES", 30, W / 2.0, H / 2.0 + 190, 14, hex(0xf2c43a));
     img.writePng(file);
 }
 

@@ -96,9 +96,9 @@ void fillOutsideShifted(cairo_t* cr, const PathFn& path, double dx, double dy) {
     cairo_restore(cr);
 }
 
-}  // namespace
-
-void celFill(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light) {
+// The light and shade bands fall from the top left, or straight from the top unless `sideways`.
+void celFillLit(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light,
+                bool sideways) {
     cairo_save(cr);
     cairo_new_path(cr);
     path(cr);
@@ -107,31 +107,23 @@ void celFill(cairo_t* cr, const PathFn& path, const Material& m, double shade, d
     cairo_paint(cr);
     if (light > 0) {
         setColor(cr, m.light);
-        fillOutsideShifted(cr, path, light, light);
+        fillOutsideShifted(cr, path, sideways ? light : 0, light);
     }
     if (shade > 0) {
         setColor(cr, m.shade);
-        fillOutsideShifted(cr, path, -shade, -shade);
+        fillOutsideShifted(cr, path, sideways ? -shade : 0, -shade);
     }
     cairo_restore(cr);
 }
 
+}  // namespace
+
+void celFill(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light) {
+    celFillLit(cr, path, m, shade, light, true);
+}
+
 void celFillTop(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light) {
-    cairo_save(cr);
-    cairo_new_path(cr);
-    path(cr);
-    cairo_clip(cr);
-    setColor(cr, m.base);
-    cairo_paint(cr);
-    if (light > 0) {
-        setColor(cr, m.light);
-        fillOutsideShifted(cr, path, 0, light);
-    }
-    if (shade > 0) {
-        setColor(cr, m.shade);
-        fillOutsideShifted(cr, path, 0, -shade);
-    }
-    cairo_restore(cr);
+    celFillLit(cr, path, m, shade, light, false);
 }
 
 void inkInside(cairo_t* cr, const PathFn& path, double width, Rgb color) {

@@ -124,13 +124,10 @@ void centredTextPath(cairo_t* cr, const std::string& text, double x, double y) {
     cairo_text_path(cr, text.c_str());
 }
 
-void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double radius,
-                 double tracking) {
-    // Lay the letters out one by one with extra spacing, then bend the whole path.
+void spacedTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double tracking) {
     double width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         width += measure(cr, text.substr(i, 1)).advance + (i + 1 < text.size() ? tracking : 0);
-    cairo_new_path(cr);
     double pen = x - width / 2;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::string letter = text.substr(i, 1);
@@ -138,6 +135,13 @@ void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline
         cairo_text_path(cr, letter.c_str());
         pen += measure(cr, letter).advance + tracking;
     }
+}
+
+void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double radius,
+                 double tracking) {
+    // Lay the letters out one by one with extra spacing, then bend the whole path.
+    cairo_new_path(cr);
+    spacedTextPath(cr, text, x, baseline, tracking);
     cairo_path_t* path = cairo_copy_path(cr);
     cairo_new_path(cr);
     // Every point: x along the arc, y along the radius.

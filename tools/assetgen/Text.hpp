@@ -22,6 +22,10 @@ TextExtent measure(cairo_t* cr, const std::string& text);
 /// Adds the outline of `text`, centred on (x, y), to the current path.
 void centredTextPath(cairo_t* cr, const std::string& text, double x, double y);
 
+/// Adds the letters of `text` (ASCII) to the current path on `baseline`, centred on x, with
+/// `tracking` extra units between letters.
+void spacedTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double tracking);
+
 /// Path of the text (ASCII) bent along an arc of radius `radius` (bulging upwards), centred on x,
 /// with `tracking` extra units between letters.
 void arcTextPath(cairo_t* cr, const std::string& text, double x, double baseline, double radius,

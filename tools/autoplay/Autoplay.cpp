@@ -24,6 +24,7 @@
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyRecord.hpp"
 #include "data/LevelLoader.hpp"
+#include "data/LevelTable.hpp"
 #include "entity/Entity.hpp"
 #include "entity/System.hpp"
 #include "menu/Scene.hpp"
@@ -487,8 +488,8 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
         };
         if (a == "--level") {
             const double n = parseNumber(value(), a);
-            if (n != static_cast<int>(n) || n < 1 || n > 50)
-                throw std::invalid_argument("--level: levels are 1 to 50");
+            if (n != static_cast<int>(n) || n < 1 || n > levelCount)
+                throw std::invalid_argument("--level: levels are 1 to " + std::to_string(levelCount));
             o.level = static_cast<int>(n);
             level = true;
         } else if (a == "--tap") {

@@ -12,6 +12,7 @@
 #include "Autoplay.hpp"
 #include "Baseline.hpp"
 #include "TableRuns.hpp"
+#include "data/LevelTable.hpp"
 
 namespace {
 
@@ -142,7 +143,8 @@ int check(const std::vector<std::string>& args, const std::filesystem::path& def
                     v, m, std::regex(a == "--level" ? "([0-9]{1,2})()" : "([0-9]{1,2})-([0-9]{1,2})")))
                 throw std::invalid_argument(a + ": \"" + v + "\" is not " + (a == "--level" ? "N" : "A-B"));
             const int from = std::stoi(m[1]), to = a == "--level" ? from : std::stoi(m[2]);
-            if (from < 1 || to > 50 || from > to) throw std::invalid_argument(a + ": levels are 1 to 50");
+            if (from < 1 || to > levelCount || from > to)
+                throw std::invalid_argument(a + ": levels are 1 to " + std::to_string(levelCount));
             for (int n = from; n <= to; ++n) o.levels.push_back(n);
         } else if (a == "--level-dir") {
             o.levelsDir = value();
@@ -159,7 +161,7 @@ int check(const std::vector<std::string>& args, const std::filesystem::path& def
         }
     }
     if (o.levels.empty())
-        for (int n = 1; n <= 50; ++n) o.levels.push_back(n);
+        for (int n = 1; n <= levelCount; ++n) o.levels.push_back(n);
     const auto rules = tableRunRules(o);
     if (rules.empty()) throw std::invalid_argument("--check needs a list of checks");
     const AutoplaySession session(assets / "game-assets", assets / "game-assets.list.json");

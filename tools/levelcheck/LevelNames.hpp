@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/LevelTable.hpp"
 #include "data/ObjectType.hpp"
 
 namespace levelcheck {
@@ -20,7 +21,7 @@ const NameSet& outdoorGround();
 const NameSet& castleGround();
 
 inline bool isOutdoorLevel(int level) {
-    return level <= 25;
+    return !isCastleLevel(level);
 }
 
 /// The table's count of each name it gives a figure for (every kind but decoration).

@@ -4,6 +4,7 @@
 
 #include "LevelCheck.hpp"
 #include "LevelPictures.hpp"
+#include "data/LevelTable.hpp"
 #include "platform/TypedText.hpp"
 #include "rendering/SpriteSheetData.hpp"
 
@@ -55,7 +56,7 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
     std::map<int, const LevelSource*> byNumber;
     std::vector<std::pair<int, Solution>> solutions;
     for (const LevelSource& l : levels) byNumber[l.number] = &l;
-    for (int n = 1; n <= 50; ++n) {
+    for (int n = 1; n <= levelCount; ++n) {
         const Findings out{n, &report.findings};
         const auto it = byNumber.find(n);
         if (it == byNumber.end()) {
@@ -93,7 +94,7 @@ TableReport checkTable(const std::vector<LevelSource>& levels, const Symbols& sy
                                   " in level " + std::to_string(it->second.second));
             }
     report.figures = tableFigures(layouts);
-    if (layouts.size() == 50) {
+    if (layouts.size() == static_cast<std::size_t>(levelCount)) {
         checkMix(layouts, Findings{0, &report.findings});
         checkSolutionTable(solutions, Findings{0, &report.findings});
     }

@@ -6,6 +6,7 @@
 
 #include "LevelCheck.hpp"
 #include "LevelNames.hpp"
+#include "data/LevelTable.hpp"
 
 namespace levelcheck {
 
@@ -98,7 +99,8 @@ void checkTelling(int level, const SceneLayout& layout, const Findings& out) {
 
 std::vector<std::string> tableFigures(const std::vector<std::pair<int, SceneLayout>>& layouts) {
     std::vector<std::string> lines;
-    lines.push_back("levels present: " + std::to_string(layouts.size()) + " of 50");
+    lines.push_back("levels present: " + std::to_string(layouts.size()) + " of " +
+                    std::to_string(levelCount));
     std::map<std::string, int> byKind, byName;
     std::map<int, int> layerCounts, guardCounts;
     int items = 0, numbers = 0, fractional = 0, treasureLast = 0, guardsLast = 0;

@@ -12,6 +12,7 @@
 #include "Baseline.hpp"
 #include "LevelCheck.hpp"
 #include "LevelPictures.hpp"
+#include "data/LevelTable.hpp"
 #include "platform/Formats.hpp"
 
 namespace {
@@ -72,8 +73,8 @@ Args parse(const std::vector<std::string>& args) {
             a.sheet = value();
         } else if (args[i] == "--level") {
             const std::string& v = value();
-            if (!std::regex_match(v, std::regex("[1-9][0-9]?")) || std::stoi(v) > 50)
-                throw std::invalid_argument("--level: levels are 1 to 50");
+            if (!std::regex_match(v, std::regex("[1-9][0-9]?")) || std::stoi(v) > levelCount)
+                throw std::invalid_argument("--level: levels are 1 to " + std::to_string(levelCount));
             a.only.push_back(std::stoi(v));
         } else if (args[i] == "--format") {
             a.format.emplace_back(value());
@@ -128,15 +129,16 @@ int main(int argc, char** argv) {
             throw std::runtime_error(args.levels.string() + ": not a folder");
         std::vector<Finding> strays;
         // A file the table would not pick up is a typo or a leftover.
-        static const std::regex known(R"(level(0[1-9]|[1-4][0-9]|50)(\.solution)?\.json)");
+        static const std::regex levelFile(R"(level([0-9]{2})(\.solution)?\.json)");
         for (const auto& entry : std::filesystem::directory_iterator(args.levels)) {
             const std::string name = entry.path().filename().string();
-            if (!std::regex_match(name, known))
+            std::smatch m;
+            if (!std::regex_match(name, m, levelFile) || std::stoi(m[1]) < 1 || std::stoi(m[1]) > levelCount)
                 strays.push_back(
                     {0, "F1", Severity::Hard, name + " in the level folder is not a level file"});
         }
         std::vector<LevelSource> levels;
-        for (int n = 1; n <= 50; ++n) {
+        for (int n = 1; n <= levelCount; ++n) {
             if (!args.only.empty() && std::find(args.only.begin(), args.only.end(), n) == args.only.end())
                 continue;
             const auto layout = args.levels / fileName(n, ".json");

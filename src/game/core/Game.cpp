@@ -13,6 +13,7 @@
 #include "core/process/HeroProcess.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/LevelLoader.hpp"
+#include "data/LevelTable.hpp"
 #include "data/MyLibrary.hpp"
 #include "entity/System.hpp"
 #include "gui/HUD.hpp"
@@ -83,7 +84,7 @@ void Game::transitionToLevel(int level) {
 }
 
 void Game::placeBackdrop(Scene& scene, int level) {
-    scene.wantsCastleBackground = level >= 26 && level <= 50;
+    scene.wantsCastleBackground = isCastleLevel(level);
     scene.backgroundPos = 532.0 * level - 1800;
 }
 

@@ -2,6 +2,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/LevelTable.hpp"
+
 namespace plat {
 class ImageSprite;
 class Node;
@@ -28,8 +30,8 @@ public:
     /// Shows the face of `count` gems (0 to 3; a count outside is shown as the nearest).
     void setCrystals(int count);
 
-    static constexpr int levelCount = 50;
-    static constexpr int gemFaces = 4;  // 0 to 3 gems
+    static constexpr int levelCount = ::levelCount;  // one button per level of the table
+    static constexpr int gemFaces = 4;               // 0 to 3 gems
 
     /// One number picture per level, each at (30, 29) in its face's pixels.
     static inline std::vector<std::shared_ptr<plat::ImageSprite>> numbers;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/LevelTable.hpp"
 #include "platform/Signal.hpp"
 
 namespace plat {
@@ -49,7 +50,7 @@ public:
     static constexpr int rows = 3;
     static constexpr int cols = 5;
     static constexpr int perPage = rows * cols;
-    static constexpr int pageCount = 4;  // ceil(50 / 15)
+    static constexpr int pageCount = (levelCount + perPage - 1) / perPage;  // 4 for 50 levels
 
     std::shared_ptr<plat::Node> container;
     std::shared_ptr<plat::Script> script;

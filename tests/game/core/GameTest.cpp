@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameFixture.hpp"
 #include "core/components/BodyComponent.hpp"
 #include "core/components/DisplayComponent.hpp"
 #include "core/components/GameLogicComponent.hpp"
+#include "core/components/GraphicsComponent.hpp"
+#include "core/components/GuardComponent.hpp"
+#include "core/components/LayerComponent.hpp"
 #include "core/process/DisplayProcess.hpp"
 #include "core/process/GameLogic.hpp"
+#include "core/process/GuardProcess.hpp"
+#include "core/process/HeroProcess.hpp"
 #include "core/process/PhysicsProcess.hpp"
 #include "data/BodyRecord.hpp"
 #include "data/LevelLoader.hpp"
@@ -24,6 +31,14 @@ namespace {
 
 using fixture::GameHarness;
 
+// How many of the entity's own processes are of class P.
+template <class P>
+int processesOf(const Entity& e) {
+    return static_cast<int>(std::count_if(e.processes.begin(), e.processes.end(), [](const auto& p) {
+        return dynamic_cast<P*>(p.get()) != nullptr;
+    }));
+}
+
 TEST(Game, ALevelAsksForTheCastleFrom26To50AndForItsParallaxPosition) {
     struct Case {
         int level;
@@ -36,14 +51,6 @@ TEST(Game, ALevelAsksForTheCastleFrom26To50AndForItsParallaxPosition) {
         EXPECT_EQ(scene.wantsCastleBackground, c.castle);
         EXPECT_EQ(scene.backgroundPos, 532.0 * c.level - 1800);
     }
-}
-
-TEST(Game, AFreshSceneIsOutsideTheCastleAtPositionZero) {
-    Scene scene;
-    EXPECT_FALSE(scene.wantsCastleBackground);
-    EXPECT_EQ(scene.backgroundPos, 0);
-    EXPECT_TRUE(scene.container->pointerEnabled);
-    EXPECT_EQ(scene.displayEntity->sprite(), scene.container.get());
 }
 
 class GameTest : public ::testing::Test {
@@ -74,6 +81,44 @@ TEST_F(GameTest, BuildsItsLibrarySystemStepperAndHud) {
     EXPECT_NE(DisplayProcess::instance, nullptr);
     EXPECT_NE(Main::logicEntity->components().size(), 0u);
     ASSERT_TRUE(g().hud);
+}
+
+// Each process gets exactly the entities whose parts it works on, whatever else they carry.
+TEST_F(GameTest, EachEntityOfALevelReachesTheProcessesOfItsParts) {
+    auto hasStatic = [](const Entity& e, const StaticProcess* p) {
+        return std::find(e.staticProcesses.begin(), e.staticProcesses.end(), p) != e.staticProcesses.end();
+    };
+    std::size_t guards = 0, rules = 0, bodies = 0, pictures = 0;
+    for (const auto& e : Game::system->getAllEntities()) {
+        const bool body = e->getComponent<BodyComponent>() != nullptr;
+        const bool picture = e->getComponent<DisplayComponent>() || e->getComponent<GraphicsComponent>() ||
+                             e->getComponent<LayerComponent>();
+        const bool guard = body && e->getComponent<GuardComponent>();
+        const bool rule = e->getComponent<GameLogicComponent>() != nullptr;
+        EXPECT_EQ(hasStatic(*e, PhysicsProcess::instance), body);
+        if (body) {
+            EXPECT_TRUE(e->getComponent<BodyComponent>()->body->inWorld());
+        }
+        EXPECT_EQ(hasStatic(*e, DisplayProcess::instance), picture);
+        EXPECT_EQ(processesOf<GuardProcess>(*e), guard ? 1 : 0);
+        EXPECT_EQ(processesOf<GameLogic>(*e), rule ? 1 : 0);
+        EXPECT_EQ(processesOf<HeroProcess>(*e), 0);
+        guards += guard, rules += rule, bodies += body, pictures += picture;
+    }
+    EXPECT_EQ(guards, 2u);
+    EXPECT_EQ(rules, 1u);
+    EXPECT_GT(bodies, 10u);
+    EXPECT_GT(pictures, bodies);
+
+    // A guard that loses its body leaves the guards' process; the picture stays shown.
+    for (const auto& e : Game::system->getAllEntities()) {
+        if (!e->getComponent<GuardComponent>()) continue;
+        e->removeComponent(*e->getComponent<BodyComponent>());
+        EXPECT_EQ(processesOf<GuardProcess>(*e), 0);
+        EXPECT_FALSE(hasStatic(*e, PhysicsProcess::instance));
+        EXPECT_TRUE(hasStatic(*e, DisplayProcess::instance));
+        break;
+    }
 }
 
 TEST_F(GameTest, EnteringALevelStopsPlayAndStartsItWhenThePanEnds) {

@@ -10,24 +10,15 @@
 
 #include "LevelFixture.hpp"
 #include "core/components/LayerComponent.hpp"
+#include "data/LevelTable.hpp"
 
 namespace {
-
-constexpr int firstCastleLevel = 26;
 
 // Loads levels with a library holding every graphic of the castle levels in the table.
 class CastleLevelsTest : public LevelFixture {
 protected:
     CastleLevelsTest() {
-        std::map<std::string, AnimationData> symbols;
-        for (int n : castleLevels())
-            for (AnimationData& a : levelSymbols(n)) symbols.emplace(a.name, std::move(a));
-        std::vector<AnimationData> list;
-        for (auto& [name, a] : symbols) list.push_back(std::move(a));
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", list}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        library = greyLibrary(harness, levelSymbols(castleLevels()));
         Game::library = library.get();
         Main::random = &random;  // torch phases and treasure idles
     }
@@ -35,8 +26,9 @@ protected:
     static std::vector<int> castleLevels() {
         LevelLoader::loadLevelTable();
         std::vector<int> out;
-        for (int n = firstCastleLevel; n <= static_cast<int>(LevelLoader::levels.size()); ++n)
-            if (!LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty()) out.push_back(n);
+        for (int n = 1; n <= static_cast<int>(LevelLoader::levels.size()); ++n)
+            if (isCastleLevel(n) && !LevelLoader::levels[static_cast<std::size_t>(n - 1)].layers.empty())
+                out.push_back(n);
         return out;
     }
 

@@ -7,6 +7,7 @@
 
 #include "HeroFixture.hpp"
 #include "core/components/GraphicsComponent.hpp"
+#include "core/process/HeroRoute.hpp"
 #include "entity/Entity.hpp"
 #include "helper/MovieController.hpp"
 #include "physics/World.hpp"
@@ -389,6 +390,38 @@ TEST_F(PlatformMap, TheMapComesOutLeftMostFirstWithItsSlopesInOrder) {
     EXPECT_POINT(hollow.slopes[1].startPoint, 250, 250);
     EXPECT_NEAR(HeroData::findPlatY(hollow, 200), 250, eps);
     EXPECT_POINT(data->platforms[1].startPoint, 550, 250);
+}
+
+// The exit is chosen on the map the ground in the world gives, not on numbers laid by hand.
+TEST_F(PlatformMap, TheHeroLeavesByTheEndTheGroundInTheWorldOffers) {
+    struct Piece {
+        const char* name;
+        double x, y;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Piece> extra;  // beside a run of tiles whose top ends at (450, 250)
+        double heroY;
+        phys::Vec2 exit;
+    };
+    const Case cases[] = {
+        {"the run alone", {}, 250, {450, 250}},
+        {"a block close by, higher than the hero", {{"CastleBlock", 500, 260}}, 250, {450, 250}},
+        {"a block close by, at the hero's height", {{"CastleBlock", 500, 260}}, 235, {525, 235}},
+        {"a block far off, higher than the hero", {{"CastleBlock", 600, 200}}, 250, {625, 175}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<Entity>> pieces;
+        for (double x : {100, 200, 300, 400}) pieces.push_back(ground("GroundTile1", x, 300));
+        for (const Piece& p : c.extra) pieces.push_back(ground(p.name, p.x, p.y));
+        const auto data = HeroData::getHeroEntity()->getComponent<HeroComponent>();
+        const int exit = HeroRoute::platformToLeaveFrom(data->platforms, c.heroY);
+        ASSERT_GE(exit, 0);
+        EXPECT_POINT(data->platforms[static_cast<std::size_t>(exit)].endPoint, c.exit.x, c.exit.y);
+        for (const auto& e : pieces) system.removeEntity(*e);
+        system.run();
+    }
 }
 
 TEST_F(PlatformMap, ALevelWithoutGroundIsReportedAtTheHandOver) {

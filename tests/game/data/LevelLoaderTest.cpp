@@ -389,6 +389,50 @@ TEST_F(LevelLoaderTest, ItemsGetTheirSpriteBodyAndComponentsByKind) {
     }
 }
 
+TEST_F(LevelLoaderTest, ALoadedTrampolineThrowsWhatFallsOnItByTheLayoutsPowers) {
+    struct Case {
+        const char* what;
+        LayoutItem trampoline;
+        phys::Vec2 throwVelocity;
+    };
+    auto at = [](LayoutItem it, double x) {
+        it.x = x;
+        return it;
+    };
+    const Case cases[] = {
+        {"straight, its powerX unused",
+         at(powered(ObjectType::Trampoline, "Trampoline", "450", "-250"), 100),
+         {0, -450}},
+        {"angled",
+         at(powered(ObjectType::TrampolineAngled, "TrampolineAngle", "300", "-250"), 300),
+         {-250, -300}},
+        {"angled without powerX",
+         at(powered(ObjectType::TrampolineAngled, "TrampolineAngle", "116.6"), 500),
+         {0, -116.6}},
+    };
+    LayoutLayer layer{0, 1, {}};
+    for (const Case& c : cases) {
+        layer.items.push_back(c.trampoline);
+        layer.items.push_back(item(ObjectType::Removable, "Box", c.trampoline.x, 200));
+    }
+    loadLayers({layer});
+    const auto boxes = withGraphic("Box");
+    ASSERT_EQ(boxes.size(), 3u);
+    std::vector<std::optional<phys::Vec2>> thrown(3);
+    for (int n = 0; n < 60; ++n) {
+        system.run();
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!thrown[i] && bodyOf(boxes[i]).velocity().y < 0) thrown[i] = bodyOf(boxes[i]).velocity();
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(thrown[i]) << "never thrown";
+        // Thrown inside a step, before that step's gravity.
+        EXPECT_NEAR(thrown[i]->x, cases[i].throwVelocity.x, 1e-3);
+        EXPECT_NEAR(thrown[i]->y, cases[i].throwVelocity.y + 300 * PhysicsProcess::stepSettings.dt, 1e-3);
+    }
+}
+
 TEST_F(LevelLoaderTest, AnimationsStandStillExceptIdlingTreasureAndGuards) {
     loadLayers(
         {{0,

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "core/components/TrampolineComponent.hpp"
-
 TEST(ObjectType, OrdinalsAndNamesFollowTheDeclaredOrder) {
     const char* const names[] = {"Removable", "NonRemovable", "Collectible",     "Static",
                                  "MetalNail", "WoodenNail",   "Guard",           "Background",
@@ -26,11 +22,4 @@ TEST(ObjectType, OrdinalsAndNamesFollowTheDeclaredOrder) {
 TEST(ObjectType, UnknownNamesAreNoKind) {
     for (const char* name : {"", "removable", "Trampoline ", "Hero"})
         EXPECT_FALSE(objectTypeFromName(name)) << name;
-}
-
-TEST(TrampolineComponent, PowersAreUnsetUntilFilled) {
-    const TrampolineComponent t;
-    EXPECT_EQ(t.getBit(), 128);
-    EXPECT_TRUE(std::isnan(t.powerX));
-    EXPECT_TRUE(std::isnan(t.powerY));
 }

@@ -10,26 +10,19 @@
 #include <vector>
 
 #include "LevelFixture.hpp"
+#include "data/LevelTable.hpp"
 #include "physics/Joint.hpp"
 
 namespace {
-
-constexpr int lastOutdoorLevel = 25;
 
 // Loads levels with a library holding every graphic of the outdoor levels in the table.
 class OutdoorLevelsTest : public LevelFixture {
 protected:
     OutdoorLevelsTest() {
-        std::map<std::string, AnimationData> symbols;
-        for (int n = 1; n <= std::min(lastOutdoorLevel, static_cast<int>(LevelLoader::levels.size())); ++n)
-            if (present(n))
-                for (AnimationData& a : levelSymbols(n)) symbols.emplace(a.name, std::move(a));
-        std::vector<AnimationData> list;
-        for (auto& [name, a] : symbols) list.push_back(std::move(a));
-        library = std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"sheet", list}}, "", [this](const std::string& name) {
-                return harness.solidTexture(64, 64, plat::Color::rgb(0x808080), name);
-            });
+        std::vector<int> levels;
+        for (int n = 1; n <= levelCount; ++n)
+            if (!isCastleLevel(n) && present(n)) levels.push_back(n);
+        library = greyLibrary(harness, levelSymbols(levels));
         Game::library = library.get();
         Main::random = &random;  // the guards' idle clips
     }

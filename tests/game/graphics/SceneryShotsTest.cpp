@@ -87,11 +87,10 @@ double shortfall(const CastleBackground& castle, int w, int h) {
     return std::max(worst, w - covered);
 }
 
-class SceneryWithThePack : public testing::TestWithParam<fixture::ScreenShape> {};
+class SceneryWithThePack : public fixture::WithThePack,
+                           public testing::WithParamInterface<fixture::ScreenShape> {};
 
 TEST_P(SceneryWithThePack, PansOverTheBackdrops) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
     const auto dir = fixture::screenshotDir();
     const fixture::ScreenShape s = GetParam();
     const std::string size = s.name();

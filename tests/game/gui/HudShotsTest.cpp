@@ -36,9 +36,9 @@ std::pair<double, double> onStage(double x, double y, int w, int h) {
     return {0.5 * w - 300 * s + x * s, 0.5 * h - 200 * s + y * s};
 }
 
-TEST(HudShots, TheHudAndTheOverlayAtEveryScreenShape) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+class HudShots : public fixture::WithThePack {};
+
+TEST_F(HudShots, TheHudAndTheOverlayAtEveryScreenShape) {
     const auto dir = fixture::screenshotDir();
     for (const fixture::ScreenShape s : fixture::screenShapes) {
         const std::string size = s.name();
@@ -86,9 +86,7 @@ double inkOverhang(const plat::BitmapFont& font, const std::string& text) {
 
 // The tutorial texts, at the places and scales of "texts.json", end at least 10 units left of
 // the HUD's buttons at every screen shape, so that they never run under them.
-TEST(HudShots, TutorialTextsEndClearOfTheButtonsAtEveryScreenShape) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+TEST_F(HudShots, TutorialTextsEndClearOfTheButtonsAtEveryScreenShape) {
     const auto dir = fixture::screenshotDir();
     for (const fixture::ScreenShape s : fixture::screenShapes) {
         SCOPED_TRACE(s.name());

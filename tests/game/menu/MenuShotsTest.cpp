@@ -25,9 +25,9 @@ void expectInside(const plat::Sprite& sprite, int w, int h, const std::string& w
     EXPECT_LE(r.bottom(), h + 0.5) << what;
 }
 
-TEST(MenuWithThePack, ScreensAtEveryScreenShape) {
-    const fixture::Pack pack = fixture::builtPack();
-    if (!std::filesystem::exists(pack.list)) GTEST_SKIP() << "no asset pack at " << pack.dir;
+class MenuWithThePack : public fixture::WithThePack {};
+
+TEST_F(MenuWithThePack, ScreensAtEveryScreenShape) {
     const auto dir = fixture::screenshotDir();
     for (const fixture::ScreenShape s : fixture::screenShapes) {
         const std::string size = s.name();

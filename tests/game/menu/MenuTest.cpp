@@ -79,6 +79,19 @@ TEST(Menu, TheLayoutGoesIntoFourContainersByPlace) {
             EXPECT_FALSE(node->sprite()->pixelSnapping) << node->name;
 }
 
+TEST(Menu, TheTitlesButtonsAnswerPressesWhereItsLayoutPlacesThem) {
+    MenuHarness h;
+    h.start();
+    h.finishIntro();
+    h.press(45, 359);  // Settings
+    EXPECT_TRUE(h.item("MusicButton").visible);
+    h.game.run(0.75);
+    h.press(300, 72);  // the title takes no presses
+    EXPECT_EQ(eventCount(h, "Start level 1"), 0u);
+    h.press(300, 359);  // Play
+    EXPECT_EQ(eventCount(h, "Start level 1"), 1u);
+}
+
 TEST(Menu, TheTitleAnimationsIdleAsTheirNamesSay) {
     MenuHarness h;
     h.start();

@@ -137,6 +137,25 @@ TEST_F(TransitionManagerTest, ABackwardPanTweensTheOldSceneOnItsOwn) {
     EXPECT_EQ(cameraChanges[cameraChanges.size() - 2], Pair(0, 900));
 }
 
+TEST_F(TransitionManagerTest, AFreshSceneInTheViewTakesPressesOnItsPictures) {
+    auto scene = sceneSpanning(20, 400);
+    plat::Sprite& picture = *scene->displayEntity->children().front()->sprite();
+    int presses = 0;
+    picture.pointerDown.connect([&](plat::PointerEvent&) { ++presses; });
+    auto pressPicture = [&] {
+        const plat::Vec2 p = plat::worldMatrix(*picture.owner()).apply({50, 50});
+        game.harness.press(p.x, p.y);
+    };
+    pressPicture();
+    EXPECT_EQ(presses, 1);
+    pan().beginTransition(nullptr, scene.get(), true);
+    pressPicture();  // not while it pans in
+    EXPECT_EQ(presses, 1);
+    framesToComplete();
+    pressPicture();
+    EXPECT_EQ(presses, 2);
+}
+
 TEST_F(TransitionManagerTest, APanWithoutOldSceneMovesTheNewOneAlone) {
     auto to = sceneSpanning(20, 400);
     pan().beginTransition(nullptr, to.get(), true);

@@ -185,6 +185,8 @@ TEST_F(UIToolsTest, EachKindDoesItsOwnThing) {
     UITools::setButton(button, ButtonAction::DispatchSignal(signal));
     press();
     EXPECT_EQ(dispatched, 1);
+    press();  // the action is kept for every press
+    EXPECT_EQ(dispatched, 2);
 
     auto link = std::make_shared<plat::FillSprite>(plat::Color::rgb(0), 40, 40);
     link->setXY(200, 100);
@@ -206,7 +208,12 @@ TEST_F(UIToolsTest, EachKindDoesItsOwnThing) {
     game.harness.press(320, 120);
     EXPECT_EQ(web.opened.size(), 1u);
     EXPECT_FALSE(web.messages.empty());
-    EXPECT_EQ(clicks(), 4u);
+
+    freshButton();  // a custom action without a function only pulses and clicks
+    UITools::setButton(button, ButtonAction::Custom({}));
+    EXPECT_NO_THROW(press());
+    EXPECT_EQ(dispatched, 2);
+    EXPECT_EQ(clicks(), 6u);
     EXPECT_EQ(globalPresses, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "Parts.hpp"
 #include "Style.hpp"
 #include "Text.hpp"
+#include "data/LevelTable.hpp"
 
 namespace {
 
@@ -542,7 +543,7 @@ void drawInterface(Library& lib) {
         faces.frames.push_back(std::move(f));
     }
     lib.add(std::move(faces));
-    lib.add(animation("LevelFont", hiRes, {-24, -18, 24, 18}, 50,
+    lib.add(animation("LevelFont", hiRes, {-24, -18, 24, 18}, levelCount,
                       [](cairo_t* cr, int f) { levelNumber(cr, f + 1); }));
 
     const int handFrames = 24;

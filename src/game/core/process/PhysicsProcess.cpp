@@ -43,6 +43,40 @@ BodyComponent* componentOf(Entity& entity) {
     return entity.getComponent<BodyComponent>().get();
 }
 
+template <class T>
+void file(std::vector<T>& list, T value, bool in) {
+    if (in)
+        list.push_back(value);
+    else
+        eraseFirst(list, value);
+}
+
+// Puts the body into, or takes it out of, the lists its kind is kept in besides the space.
+void fileByKind(PhysicsProcess& process, BodyComponent& bc, bool in) {
+    phys::Body* body = bc.body.get();
+    switch (bc.type) {
+        case ObjectType::Ground:
+            file(process.groundBodies, body, in);
+            break;
+        case ObjectType::Collectible:
+            file(process.collectibles, body, in);
+            break;
+        case ObjectType::MetalNail:
+        case ObjectType::WoodenNail:
+            file(process.nails, &bc, in);
+            break;
+        case ObjectType::Removable:
+        case ObjectType::NonRemovable:
+        case ObjectType::Static:
+        case ObjectType::Guard:
+        case ObjectType::Background:
+        case ObjectType::Trampoline:
+        case ObjectType::TrampolineAngled:
+            break;
+    }
+    if (bc.isSideBarrel) file(process.sideBarrels, body, in);
+}
+
 const std::string rollingSoundName = "sound/SFX/ZUB2 - Barrel Rotating FX";
 
 void playEffect(const std::string& name) {
@@ -128,27 +162,7 @@ void PhysicsProcess::addEntity(Entity& arriving) {
         dynamicBodies.push_back(body);
         savePose(*body);
     }
-    switch (bc->type) {
-        case ObjectType::Ground:
-            groundBodies.push_back(body);
-            break;
-        case ObjectType::Collectible:
-            collectibles.push_back(body);
-            break;
-        case ObjectType::MetalNail:
-        case ObjectType::WoodenNail:
-            nails.push_back(bc);
-            break;
-        case ObjectType::Removable:
-        case ObjectType::NonRemovable:
-        case ObjectType::Static:
-        case ObjectType::Guard:
-        case ObjectType::Background:
-        case ObjectType::Trampoline:
-        case ObjectType::TrampolineAngled:
-            break;
-    }
-    if (bc->isSideBarrel) sideBarrels.push_back(body);
+    fileByKind(*this, *bc, true);
 }
 
 void PhysicsProcess::removeEntity(Entity& leaving) {
@@ -161,30 +175,8 @@ void PhysicsProcess::removeEntity(Entity& leaving) {
     while (!body->joints().empty()) space->removeJoint(*body->joints().front());
     body->setInWorld(false);
     if (!body->isStatic()) eraseFirst(dynamicBodies, body);
-    switch (bc->type) {
-        case ObjectType::Ground:
-            eraseFirst(groundBodies, body);
-            break;
-        case ObjectType::Collectible:
-            eraseFirst(collectibles, body);
-            break;
-        case ObjectType::MetalNail:
-        case ObjectType::WoodenNail:
-            eraseFirst(nails, bc);
-            break;
-        case ObjectType::Removable:
-        case ObjectType::NonRemovable:
-        case ObjectType::Static:
-        case ObjectType::Guard:
-        case ObjectType::Background:
-        case ObjectType::Trampoline:
-        case ObjectType::TrampolineAngled:
-            break;
-    }
-    if (bc->isSideBarrel) {
-        eraseFirst(sideBarrels, body);
-        stopRollingSound(*body);
-    }
+    fileByKind(*this, *bc, false);
+    if (bc->isSideBarrel) stopRollingSound(*body);
 }
 
 bool PhysicsProcess::allSleep() const {

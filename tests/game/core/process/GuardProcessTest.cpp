@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RulesFixture.hpp"
 #include "physics/Body.hpp"
 
@@ -47,16 +49,43 @@ protected:
     }
 };
 
-TEST(GuardCrush, OnlyASqueezeAboveTheThresholdKnocksAGuardOff) {
-    struct Case {
-        double crush;
-        bool hit;
-    };
-    for (const Case c :
-         {Case{0, false}, Case{1049.9, false}, Case{1050, false}, Case{1050.001, true}, Case{7765, true}}) {
-        EXPECT_EQ(GuardProcess::crushes(c.crush), c.hit) << c.crush;
+struct Squeeze {
+    const char* what;
+    const char* item;
+    double bottom;  // of the item's outline below its anchor
+    double gap;     // between the guard's head and the item's bottom
+    bool knockedOff;
+};
+
+class GuardSqueeze : public GuardProcessTest, public testing::WithParamInterface<Squeeze> {};
+
+// What lands on a guard knocks him off only when the physics world measures a squeeze hard
+// enough; he stands up to the rest for as long as it lies there. Measured squeezes: a fruit set
+// down 250, dropped from 40 860, from 100 1350; a box set down 4600.
+TEST_P(GuardSqueeze, OnlyWhatSqueezesHardEnoughKnocksAGuardOff) {
+    const Squeeze c = GetParam();
+    load({{{0,
+            1,
+            {placed(ObjectType::Guard, "DeathKnightIdle", 300, guardY),
+             placed(ObjectType::Removable, c.item, 302, headTop - c.bottom - c.gap)}}}});
+    const auto guard = firstWithGraphic("DeathKnightIdle");
+    const phys::Body& body = *guard->getComponent<BodyComponent>()->body;
+    double most = 0;
+    for (int i = 0; i < 120 && !guardOf(guard)->wasHit; ++i) {
+        step();
+        if (hasBody(guard)) most = std::max(most, body.crushFactor());
     }
+    EXPECT_EQ(guardOf(guard)->wasHit, c.knockedOff) << "highest squeeze " << most;
+    EXPECT_EQ(GuardProcess::allHit(), c.knockedOff);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loads, GuardSqueeze,
+                         testing::Values(Squeeze{"AFruitSetDown", "Fruit", 11, 0, false},
+                                         Squeeze{"AFruitDroppedFromForty", "Fruit", 11, 40, false},
+                                         Squeeze{"AFruitDroppedFromAHundred", "Fruit", 11, 100, true},
+                                         Squeeze{"ABoxSetDown", "Box", 26, 0, true},
+                                         Squeeze{"ABoxDroppedFromForty", "Box", 26, 40, true}),
+                         [](const testing::TestParamInfo<Squeeze>& load) { return load.param.what; });
 
 TEST_F(GuardProcessTest, EachGuardIdlesAtItsOwnSpeedAndNoGuardMeansAllHit) {
     EXPECT_TRUE(GuardProcess::allHit());

@@ -191,3 +191,45 @@ TEST_F(HeroMoves, TheHeroLeavesFromTheChosenEndAndJumpsOutOfView) {
     EXPECT_NEAR(x(), Utils::rightX + 70, 1e-9);
     EXPECT_NEAR(y(), 300, 1e-9);
 }
+
+// The destination lies on a platform to the left: he runs back along his own platform to its
+// start and jumps up from there. The run clip faces right whichever way he runs.
+TEST_F(HeroMoves, ARunToTheLeftGoesAtRunSpeedWithItsLegsGoing) {
+    auto item = onlyOneItem();
+    place(item, 100, 243);
+    handOver([](HeroComponent& h) {
+        h.platforms = {Platform{{300, 300}, {600, 300}, {}}, Platform{{0, 250}, {200, 250}, {}}};
+    });
+    ASSERT_TRUE(runUntil([&] { return waitingForTap(); }));
+    ASSERT_NEAR(x(), 320, 1e-9);
+    std::vector<std::int32_t> frames;
+    tap(item);
+    controller->frameSignal.connect([&](std::int32_t f) { frames.push_back(f); });
+    ASSERT_EQ(controller->currentMovieName, "ArcherRun");
+    double t = 0;
+    double lastX = x();
+    while (controller->currentMovieName == "ArcherRun" && t < 3) {
+        game.frame(1.0 / 120);
+        t += 1.0 / 120;
+        if (controller->currentMovieName != "ArcherRun") break;
+        EXPECT_LE(x(), lastX);
+        EXPECT_NEAR(x(), std::max(0.0, 320 - 170 * t), 1e-6) << "at " << t << " s";
+        EXPECT_NEAR(y(), 300, 1e-9);
+        EXPECT_GT(controller->currentSprite->scaleX.get(), 0);
+        lastX = x();
+    }
+    EXPECT_NEAR(t, 320.0 / 170, 0.02);
+    EXPECT_EQ(controller->currentMovieName, "ArcherJump");
+    EXPECT_NEAR(x(), 0, 1e-9);
+    // The legs went round: past the clip's end and back, with a footstep at each of frames 8 and 23.
+    EXPECT_GT(frames.size(), 50u);
+    EXPECT_NE(std::find(frames.begin(), frames.end(), 29), frames.end());
+    EXPECT_NE(std::find(frames.begin(), frames.end(), 0), frames.end());
+    const std::size_t steps = soundsPlayed("sound/SFX/ZUB2 - Hero Footstep_1") +
+                              soundsPlayed("sound/SFX/ZUB2 - Hero Footstep_2") +
+                              soundsPlayed("sound/SFX/ZUB2 - Hero Footstep_3");
+    EXPECT_GE(steps, 3u);
+    ASSERT_TRUE(runUntil([&] { return controller->currentMovieName == "ArcherGrabItem"; }));
+    EXPECT_NEAR(x(), 80, 1e-3);  // landed at 20 and ran on to 20 short of the item
+    EXPECT_NEAR(y(), 250, 1e-9);
+}
