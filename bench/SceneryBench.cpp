@@ -2,10 +2,15 @@
 // the castle strip scrolling, and the castle's repaint after a refit.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Main.hpp"
+#include "SoftwareWindow.hpp"
 #include "Utils.hpp"
 #include "core/Game.hpp"
 #include "data/MyLibrary.hpp"
@@ -18,10 +23,20 @@
 
 namespace {
 
-// The main library's scenery pictures and the blurred library of the built-in layout, plain.
+std::shared_ptr<plat::Texture> solid(plat::Engine& engine, int w, int h, plat::Color c, std::string name) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    auto byte = [](float v) { return std::uint8_t(std::lround(v * 255)); };
+    const std::uint8_t b[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = b[i % 4];
+    return std::make_shared<plat::Texture>(engine.renderer().createImage(w, h, px), std::move(name));
+}
+
+// The main library's scenery pictures and the blurred library of the built-in layout, plain, on
+// the harness's engine (quads kept, not rasterised) or on another.
 struct Pictures {
-    Pictures()
-        : main({{"sheet",
+    explicit Pictures(plat::Engine* on = nullptr)
+        : engine(on ? on : &harness.engine()),
+          main({{"sheet",
                  {{"CastleTileBackground1", 1, {{0, 0, 100, 100, 0, 0}}},
                   {"CastleTileBackground2", 1, {{100, 0, 100, 100, 0, 0}}},
                   {"CastleColumn", 1, {{200, 0, 40, 317, -20, -158}}},
@@ -36,10 +51,10 @@ struct Pictures {
                   {"Cloud9", 1, {{0, 0, 80, 40, -40, -20}}},
                   {"Cloud10", 1, {{0, 0, 80, 40, -40, -20}}}}}},
                "", [this](const std::string& n) {
-                   return harness.solidTexture(240, 320, {0.5f, 0.5f, 0.5f, 1}, n);
+                   return solid(*engine, 240, 320, {0.5f, 0.5f, 0.5f, 1}, n);
                }) {
         Game::library = &main;
-        Main::engine = &harness.engine();
+        Main::engine = engine;
         Main::random = &random;
     }
     ~Pictures() {
@@ -54,13 +69,14 @@ struct Pictures {
             for (const auto& item : layer.items) names.insert(item.name);
         std::vector<AnimationData> symbols;
         for (const auto& name : names) symbols.push_back({name, 1, {{0, 0, 100, 100, -50, -50}}});
-        return std::make_unique<MyLibrary>(
-            std::vector<SpriteSheetData>{{"spritesheet1", symbols}}, "", [this](const std::string& n) {
-                return harness.solidTexture(100, 100, {0.4f, 0.6f, 0.4f, 1}, n);
-            });
+        return std::make_unique<MyLibrary>(std::vector<SpriteSheetData>{{"spritesheet1", symbols}}, "",
+                                           [this](const std::string& n) {
+                                               return solid(*engine, 100, 100, {0.4f, 0.6f, 0.4f, 1}, n);
+                                           });
     }
 
     plat::headless::Harness harness{{.rasterize = false}};
+    plat::Engine* engine;
     plat::SplitMix64Random random{5};
     MyLibrary main;
 };
@@ -99,13 +115,29 @@ void CastleScrollLeftStep(benchmark::State& state) {
 }
 BENCHMARK(CastleScrollLeftStep);
 
-void CastleRepaintAtPhoneHeight(benchmark::State& state) {
-    Pictures pictures;
+// Three wall pictures of a phone's height (1302 pixels) painted from the tiles: on the CPU
+// rasteriser of the headless backend, and through the window backend's renderer (SDL's software
+// one here, so a GPU would do better).
+void repaintAtPhoneHeight(benchmark::State& state, plat::Engine* engine) {
+    Pictures pictures(engine);
     Utils::leftX = 0, Utils::rightX = 600, Utils::topY = -450, Utils::bottomY = 850;
-    CastleBackground castle;
-    for (auto _ : state) castle.resize(600, 1300, true);
+    {
+        CastleBackground castle;
+        for (auto _ : state) castle.resize(600, 1300, true);
+    }
     Utils::topY = 0, Utils::bottomY = 400;
 }
+
+void CastleRepaintAtPhoneHeight(benchmark::State& state) {
+    plat::headless::Harness painting;
+    repaintAtPhoneHeight(state, &painting.engine());
+}
 BENCHMARK(CastleRepaintAtPhoneHeight)->Unit(benchmark::kMillisecond);
+
+void CastleRepaintAtPhoneHeightSdlSoftware(benchmark::State& state) {
+    SoftwareWindow window(600, 400);
+    repaintAtPhoneHeight(state, &window.engine());
+}
+BENCHMARK(CastleRepaintAtPhoneHeightSdlSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace

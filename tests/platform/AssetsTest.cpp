@@ -239,6 +239,7 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
     const std::string firstPic = (dir / "blurred-background/sheet1.png").string();  // list order
     const std::string pic = (dir / "pic.png").string();
     const std::string sound = (dir / "sound/SFX/Hero Jump .wav").string();
+    const std::string otherPic(readFile(dir / "pic.png").size(), 'x');
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -253,6 +254,9 @@ TEST_F(AssetPackTest, EveryDamagedOrMissingFileStopsTheLoadNamingItAndTheFault) 
         {"a file has the same size but other bytes", [&] { put("sheet.dat", "ay"); },
          (dir / "sheet.dat").string(),
          "md5 " + plat::Md5::hexOf("ay") + ", the file list says " + plat::Md5::hexOf("az")},
+        {"a picture has the same size but bytes no decoder takes", [&] { put("pic.png", otherPic); }, pic,
+         "md5 " + plat::Md5::hexOf(otherPic) + ", the file list says " +
+             plat::Md5::hexOf(readFile(dir / "pic.png"))},
         {"a listed name is a folder",
          [&] {
              fs::remove(dir / "texts.json");

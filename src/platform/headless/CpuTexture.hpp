@@ -24,6 +24,9 @@ struct Surface {
 /// bilinearly within the quad's source rectangle; pixels whose centres fall inside the quad are
 /// covered.
 void rasterize(Surface& dst, const Quad& q, const Rect& clip);
+/// The same, working out every pixel on its own: what rasterize must match byte for byte where
+/// it takes shortcuts.
+void rasterizeEachPixel(Surface& dst, const Quad& q, const Rect& clip);
 
 /// A texture in memory: a decoded picture or a paintable blank. A picture with a source may
 /// come without its pixels; they are fetched when first drawn.
