@@ -554,15 +554,17 @@ AutoplayOptions parseAutoplayOptions(const std::vector<std::string>& args,
     return o;
 }
 
-AutoplaySession::AutoplaySession(const std::filesystem::path& packDir,
-                                 const std::filesystem::path& packList) {
-    plat::headless::Harness decoder({.rasterize = false});
-    plat::AssetDecoders decoders = plat::AssetDecoders::of(decoder.renderer());
-    decoders.sound = [&](const std::string& name, std::span<const std::byte> bytes) {
-        return decoder.audio().decode(name, bytes);
+AutoplaySession::AutoplaySession(const std::filesystem::path& packDir, const std::filesystem::path& packList)
+    : decoder_(
+          std::make_unique<plat::headless::Harness>(plat::headless::HarnessOptions{.rasterize = false})) {
+    plat::AssetDecoders decoders = plat::AssetDecoders::of(decoder_->renderer());
+    decoders.sound = [this](const std::string& name, std::span<const std::byte> bytes) {
+        return decoder_->audio().decode(name, bytes);
     };
     pack_ = std::make_shared<plat::AssetPack>(plat::AssetPack::load(packDir, packList, decoders));
 }
+
+AutoplaySession::~AutoplaySession() = default;
 
 AutoplayResult AutoplaySession::play(const AutoplayOptions& options, std::ostream& log) const {
     Run run(options, pack_, log);

@@ -12,7 +12,10 @@
 
 namespace plat {
 class AssetPack;
+namespace headless {
+class Harness;
 }
+}  // namespace plat
 
 struct AutoplayOptions {
     int level = 1;
@@ -80,10 +83,13 @@ std::string autoplayUsage();
 class AutoplaySession {
 public:
     AutoplaySession(const std::filesystem::path& packDir, const std::filesystem::path& packList);
+    ~AutoplaySession();
     /// Runs the level from a fresh start of the game; reports each step on `log`.
     AutoplayResult play(const AutoplayOptions& options, std::ostream& log) const;
 
 private:
+    // Pictures are decoded when first drawn, so the decoding renderer lives as long as the pack.
+    std::unique_ptr<plat::headless::Harness> decoder_;
     std::shared_ptr<plat::AssetPack> pack_;
 };
 
