@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "LayoutItems.hpp"
 #include "LevelFixture.hpp"
 #include "data/LevelTable.hpp"
 #include "physics/Joint.hpp"
@@ -42,8 +43,15 @@ protected:
 }  // namespace
 
 TEST_F(OutdoorLevelsTest, ANailAboveThePictureHoldsTheLongPlankThatHangsIntoIt) {
-    if (!present(20)) GTEST_SKIP() << "level 20 is not in the table yet";
-    LevelLoader::loadLevel(system, 20);
+    // A long plank stood on end across the top edge: a metal nail 111 units above the picture
+    // at its head, a wooden latch at its foot.
+    LevelLoader::levels = {
+        SceneLayout{{{0,
+                      1,
+                      {item(ObjectType::Removable, "SwingingDoorWoodLong", 350, 0.95, 1, 1, 90),
+                       item(ObjectType::MetalNail, "MetalNail", 350, -111.05),
+                       item(ObjectType::WoodenNail, "WoodenNail", 350, 104)}}}}};
+    LevelLoader::loadLevel(system, 1);
 
     std::shared_ptr<Entity> high;
     for (const auto& nail : withGraphic("MetalNail"))
