@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "Autoplay.hpp"
+#include "TableRuns.hpp"
 
 namespace {
 
@@ -188,4 +190,32 @@ TEST(AutoplaySession, ItsRunsTakePictures) {
     in.read(head.data(), 8);
     EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
     EXPECT_GT(std::filesystem::file_size(picture), 10000u);
+}
+
+// The checks play the layouts of the folder they are given, not the ones built into the program:
+// a level being edited is checked as it stands in its file.
+TEST(TableChecks, PlayTheLayoutsOfTheirFolder) {
+    const std::filesystem::path build = fromEnvironment("GAME_BUILD_DIR"), assets = build / "assets";
+    ASSERT_TRUE(std::filesystem::exists(assets / "game-assets.list.json")) << "no asset pack in " << assets;
+    const std::filesystem::path levels = fromEnvironment("GAME_SOURCE_DIR") / "src/game/data/levels";
+    std::ifstream in(levels / "level01.json", std::ios::binary);
+    std::string layout((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string box = "\"y\": 267.0000000000001, \"x\": 553";  // the upper box, 100 units higher
+    ASSERT_NE(layout.find(box), std::string::npos);
+    layout.replace(layout.find(box), box.size(), "\"y\": 167, \"x\": 553");
+    const auto draft = scratchFile("level01.json", layout).parent_path();
+    std::filesystem::copy_file(levels / "level01.solution.json", draft / "level01.solution.json",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const AutoplayOptions o = parseAutoplayOptions({"--level", "1"}, assets);
+    const AutoplaySession session(o.packDir, o.packList);
+    TableRunOptions check;
+    check.levelsDir = draft;
+    check.levels = {1};
+    check.rest = true;
+    std::ostringstream log;
+    std::string found;
+    for (const levelcheck::Finding& f : runTableChecks(session, check, log)) found += f.text + "\n";
+    EXPECT_NE(found.find("\"Box\" at (553, 167)"), std::string::npos) << found;
+    std::filesystem::remove_all(draft);
 }

@@ -40,8 +40,8 @@ levelcheck::Solution readSolutionFile(const std::filesystem::path& file) {
     return levelcheck::readSolution(text.str(), file.string());
 }
 
-std::filesystem::path solutionFile(const std::filesystem::path& dir, int level) {
-    return dir / ((level < 10 ? "level0" : "level") + std::to_string(level) + ".solution.json");
+std::filesystem::path levelFile(const std::filesystem::path& dir, int level, const char* ending) {
+    return dir / ((level < 10 ? "level0" : "level") + std::to_string(level) + ending);
 }
 
 // Collects the failures of one kind for one sequence into a single finding.
@@ -66,7 +66,7 @@ public:
 
     std::vector<Finding> run() {
         for (int level : options_.levels) {
-            const auto file = solutionFile(options_.levelsDir, level);
+            const auto file = levelFile(options_.levelsDir, level, ".solution.json");
             const levelcheck::Solution solution = readSolutionFile(file);
             if (options_.replay) replay(level, solution);
             if (options_.tempo) tempo(level, solution);
@@ -92,9 +92,13 @@ private:
                               : "not won";
     }
 
+    // Every run plays the folder's layout: a level being edited needs no rebuild.
     AutoplayOptions base(int level) const {
         AutoplayOptions o;
         o.level = level;
+        if (const auto layout = levelFile(options_.levelsDir, level, ".json");
+            std::filesystem::exists(layout))
+            o.layout = layout;
         return o;
     }
 

@@ -12,7 +12,7 @@
 #include "LevelCheck.hpp"
 
 struct TableRunOptions {
-    std::filesystem::path levelsDir;  // levelNN.solution.json
+    std::filesystem::path levelsDir;  // levelNN.json and levelNN.solution.json
     std::vector<int> levels;
     bool replay = false;   // each recorded sequence as stored: score 3, chests upright
     bool tempo = false;    // each sequence at a spread of waits and random waits, at every shape
