@@ -155,6 +155,30 @@ void solid(cairo_t* cr, const PathFn& path, const Material& m, double shade, dou
     inkInside(cr, path, outline);
 }
 
+void inkLetters(cairo_t* cr, double drop, double shadowAlpha, double outline, const Material& fill,
+                double shade, double light) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    auto shape = [path](cairo_t* c) {
+        cairo_new_path(c);
+        cairo_append_path(c, path);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, drop);
+    shape(cr);
+    setColor(cr, pal::ink, shadowAlpha);
+    cairo_set_line_width(cr, outline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    shape(cr);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, outline);
+    cairo_stroke(cr);
+    celFill(cr, shape, fill, shade, light);
+    cairo_path_destroy(path);
+}
+
 void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill,
              double outline) {
     cairo_save(cr);

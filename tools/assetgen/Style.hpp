@@ -70,6 +70,12 @@ void ink(cairo_t* cr, const PathFn& path, double width, Rgb color = pal::ink);
 /// celFill and then inkInside: a solid playing piece.
 void solid(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light, double outline);
 
+/// Paints the current path (letters) as lettering and clears it: an ink shadow `drop` below at
+/// `shadowAlpha` (round joins), an ink outline `outline` wide (the context's own line join), then
+/// the cel fill with bands `shade` and `light`.
+void inkLetters(cairo_t* cr, double drop, double shadowAlpha, double outline, const Material& fill,
+                double shade, double light);
+
 /// A thick rounded stroke with an outline: limbs, handles, poles.
 void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill, double outline);
 
