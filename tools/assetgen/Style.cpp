@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -23,6 +25,13 @@ double lerp(double a, double b, double t) {
 
 void setColor(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+std::span<const OutlinePoint> outlineOf(std::string_view name) {
+    for (const OutlineRow& row : bodyOutlineRows)
+        for (std::string_view n : row.names)
+            if (n == name) return row.points;
+    throw std::runtime_error("no body outline for " + std::string(name));
 }
 
 void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points) {

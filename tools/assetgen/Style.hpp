@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "data/BodyOutlines.hpp"
@@ -50,6 +51,10 @@ inline constexpr Rgb sky = hex(0x8fd0f2);
 using PathFn = std::function<void(cairo_t*)>;
 
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
+
+/// The body outline of the catalogue row that names the piece `name`; throws std::runtime_error
+/// when no row does.
+std::span<const OutlinePoint> outlineOf(std::string_view name);
 
 void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points);
 /// Polygon with its corners rounded by up to `radius` (less where an edge is short).
