@@ -74,6 +74,14 @@ void circlePath(cairo_t* cr, double x, double y, double r) {
     cairo_close_path(cr);
 }
 
+void archPath(cairo_t* cr, double halfWidth, double spring, double bottom) {
+    cairo_move_to(cr, -halfWidth, bottom);
+    cairo_line_to(cr, -halfWidth, spring);
+    cairo_arc(cr, 0, spring, halfWidth, pi, 2 * pi);
+    cairo_line_to(cr, halfWidth, bottom);
+    cairo_close_path(cr);
+}
+
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry) {
     cairo_save(cr);
     cairo_translate(cr, x, y);

@@ -61,6 +61,9 @@ void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points);
 void roundedPolygonPath(cairo_t* cr, std::span<const OutlinePoint> points, double radius);
 void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
 void circlePath(cairo_t* cr, double x, double y, double r);
+/// An arched opening centred on x 0: straight sides from `bottom` up to `spring`, a half circle
+/// over them.
+void archPath(cairo_t* cr, double halfWidth, double spring, double bottom);
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry);
 
 /// Base fill with a shade band `shade` wide along the bottom-right edges and a highlight band

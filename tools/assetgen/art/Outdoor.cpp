@@ -262,11 +262,7 @@ void house(cairo_t* cr) {
     // Door and window.
     auto door = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -12, 80);
-        cairo_line_to(c, -12, 52);
-        cairo_arc(c, 0, 52, 12, pi, 2 * pi);
-        cairo_line_to(c, 12, 80);
-        cairo_close_path(c);
+        archPath(c, 12, 52, 80);
     };
     celFill(cr, door, pal::woodDark, 3, 1.5);
     ink(cr, door, decoInk);
@@ -414,11 +410,7 @@ void distantCastle(cairo_t* cr, int style) {
     // Gate.
     auto gate = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -13, 100);
-        cairo_line_to(c, -13, 62);
-        cairo_arc(c, 0, 62, 13, pi, 2 * pi);
-        cairo_line_to(c, 13, 100);
-        cairo_close_path(c);
+        archPath(c, 13, 62, 100);
     };
     celFill(cr, gate, {hex(0x5a4a5e), hex(0x3f3344), hex(0x7a6a80)}, 2, 0);
     ink(cr, gate, decoInk * 0.9, soft);
