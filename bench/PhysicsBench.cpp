@@ -6,16 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Config.hpp"
 #include "LayoutItems.hpp"
-#include "core/components/BodyComponent.hpp"
-#include "core/process/PhysicsProcess.hpp"
-#include "data/BodyData.hpp"
-#include "data/BodyRecord.hpp"
-#include "data/LevelLoader.hpp"
-#include "entity/Entity.hpp"
-#include "entity/System.hpp"
-#include "entity/interests/Interests.hpp"
+#include "PhysicsSystem.hpp"
 #include "physics/Body.hpp"
 
 namespace {
@@ -27,37 +19,13 @@ LayoutItem piece(ObjectType type, const char* name, double x, double y, double s
 // A System with the physics process and one level's bodies in it.
 class Scene {
 public:
-    Scene() {
-        Config::initialize();
-        BodyData::initialize();
-        system_ = std::make_unique<System>();
-        physics = &system_->registerStaticProcess<PhysicsProcess>(Interests::any(BodyComponent::bit));
-        PhysicsProcess::set_simulate(true);
-    }
-    ~Scene() {
-        PhysicsProcess::set_simulate(false);
-        for (auto& e : system_->getAllEntities()) system_->removeEntity(*e);
-        system_->run();
-    }
-
-    std::shared_ptr<Entity> add(std::shared_ptr<BodyComponent> bc, ObjectType type) {
-        auto e = std::make_shared<Entity>();
-        bc->type = type;
-        BodyRecord& record = bodyRecord(*bc->body);
-        record.entity = e.get();
-        record.bodyComponent = bc.get();
-        e->addComponent(bc);
-        system_->addEntity(e);
-        return e;
-    }
-
     void addItem(LayoutItem it) {
         switch (*it.type) {
             case ObjectType::Background:
                 return;
             case ObjectType::MetalNail:
             case ObjectType::WoodenNail: {
-                auto e = add(LevelLoader::prepareNail(it.x, it.y), *it.type);
+                auto e = world_.add(LevelLoader::prepareNail(it.x, it.y), *it.type);
                 nails_.push_back(e->getComponent<BodyComponent>().get());
                 return;
             }
@@ -70,7 +38,7 @@ public:
         }
         auto bc = LevelLoader::prepareBody(it);
         if (it.name == "BarrelSide") bc->isSideBarrel = true;
-        auto e = add(bc, *it.type);
+        auto e = world_.add(bc, *it.type);
         if (it.type == ObjectType::Guard) LevelLoader::pinGuard(*bc);
     }
 
@@ -83,12 +51,11 @@ public:
         }
     }
 
-    void step() { system_->run(); }
-
-    PhysicsProcess* physics = nullptr;
+    void step() { world_.system.run(); }
+    std::size_t dynamicBodies() const { return world_.physics->dynamicBodies.size(); }
 
 private:
-    std::unique_ptr<System> system_;
+    PhysicsSystem world_;
     std::vector<BodyComponent*> nails_;
 };
 
@@ -147,7 +114,7 @@ void stepWhileMoving(benchmark::State& state) {
             state.PauseTiming();
             scene.reset();
             scene = make();
-            bodies = scene->physics->dynamicBodies.size();
+            bodies = scene->dynamicBodies();
             step = 0;
             state.ResumeTiming();
         }

@@ -5,27 +5,17 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/ByteReader.hpp"
+
 namespace plat {
 
 namespace {
-
-class Reader {
-public:
-    explicit Reader(std::span<const std::byte> b) : b_(b) {}
-    std::size_t size() const { return b_.size(); }
-    std::uint8_t u8(std::size_t at) const { return static_cast<std::uint8_t>(b_[at]); }
-    std::uint32_t be16(std::size_t at) const { return std::uint32_t(u8(at)) << 8 | u8(at + 1); }
-    std::uint32_t be32(std::size_t at) const { return be16(at) << 16 | be16(at + 2); }
-
-private:
-    std::span<const std::byte> b_;
-};
 
 [[noreturn]] void fail(const std::string& file, const std::string& fault) {
     throw std::runtime_error(file + ": " + fault);
 }
 
-std::uint32_t crc32(const Reader& r, std::size_t from, std::size_t length) {
+std::uint32_t crc32(const ByteReader& r, std::size_t from, std::size_t length) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -63,7 +53,7 @@ bool validPngDepth(std::uint8_t colour, std::uint8_t depth) {
     }
 }
 
-void checkPng(const std::string& file, const Reader& r) {
+void checkPng(const std::string& file, const ByteReader& r) {
     bool header = false, data = false;
     for (std::size_t at = 8;;) {
         const std::string where = "PNG chunk at byte " + std::to_string(at);
@@ -105,7 +95,7 @@ bool isJpegFrame(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-void checkJpeg(const std::string& file, const Reader& r) {
+void checkJpeg(const std::string& file, const ByteReader& r) {
     bool frame = false;
     for (std::size_t at = 2;;) {
         const std::string where = "JPEG segment at byte " + std::to_string(at);
@@ -131,11 +121,11 @@ void checkJpeg(const std::string& file, const Reader& r) {
 }  // namespace
 
 std::uint32_t pngCrc(std::span<const std::byte> bytes) {
-    return crc32(Reader(bytes), 0, bytes.size());
+    return crc32(ByteReader(bytes), 0, bytes.size());
 }
 
 void checkPicture(const std::string& file, std::span<const std::byte> bytes) {
-    const Reader r(bytes);
+    const ByteReader r(bytes);
     static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     bool isPng = r.size() >= sizeof png;
     for (std::size_t i = 0; isPng && i < sizeof png; ++i) isPng = r.u8(i) == png[i];

@@ -7,29 +7,11 @@
 #include <string_view>
 
 #include "platform/Audio.hpp"
+#include "platform/ByteReader.hpp"
 
 namespace plat {
 
 namespace {
-
-class Bytes {
-public:
-    explicit Bytes(std::span<const std::byte> b) : b_(b) {}
-    std::size_t size() const { return b_.size(); }
-    std::uint8_t u8(std::size_t at) const { return static_cast<std::uint8_t>(b_[at]); }
-    std::uint32_t u16(std::size_t at) const { return u8(at) | std::uint32_t(u8(at + 1)) << 8; }
-    std::uint32_t u32(std::size_t at) const { return u16(at) | u16(at + 2) << 16; }
-    std::uint64_t u64(std::size_t at) const { return u32(at) | std::uint64_t(u32(at + 4)) << 32; }
-    bool is(std::size_t at, std::string_view tag) const {
-        if (at + tag.size() > b_.size()) return false;
-        for (std::size_t i = 0; i < tag.size(); ++i)
-            if (u8(at + i) != static_cast<std::uint8_t>(tag[i])) return false;
-        return true;
-    }
-
-private:
-    std::span<const std::byte> b_;
-};
 
 [[noreturn]] void fail(const std::string& name, const std::string& fault) {
     throw std::runtime_error(name + ": " + fault);
@@ -50,23 +32,23 @@ void checkPlayable(const std::string& name, const SoundInfo& info) {
                        " s");
 }
 
-SoundInfo probeWav(const std::string& name, const Bytes& b) {
+SoundInfo probeWav(const std::string& name, const ByteReader& b) {
     std::size_t at = 12;
     bool haveFormat = false;
     SoundInfo info{SoundInfo::Format::Wav, 0, 0, 0};
     std::uint32_t blockAlign = 0;
     while (at + 8 <= b.size()) {
-        const std::uint32_t size = b.u32(at + 4);
+        const std::uint32_t size = b.le32(at + 4);
         const std::size_t body = at + 8;
         if (size > b.size() - body)
             fail(name, "WAV chunk at byte " + std::to_string(at) + " runs past the end");
         if (b.is(at, "fmt ")) {
             if (size < 16) fail(name, "WAV format chunk is too short");
-            const std::uint32_t tag = b.u16(body);
+            const std::uint32_t tag = b.le16(body);
             if (tag != 1 && tag != 3 && tag != 0xFFFE) fail(name, "WAV data is neither PCM nor float");
-            info.channels = static_cast<int>(b.u16(body + 2));
-            info.sampleRate = static_cast<int>(b.u32(body + 4));
-            blockAlign = b.u16(body + 12);
+            info.channels = static_cast<int>(b.le16(body + 2));
+            info.sampleRate = static_cast<int>(b.le32(body + 4));
+            blockAlign = b.le16(body + 12);
             if (info.channels == 0 || info.sampleRate <= 0 || blockAlign == 0)
                 fail(name, "WAV format chunk has no channels, rate or frame size");
             haveFormat = true;
@@ -81,7 +63,7 @@ SoundInfo probeWav(const std::string& name, const Bytes& b) {
     fail(name, haveFormat ? "WAV file has no data chunk" : "WAV file has no format chunk");
 }
 
-std::uint32_t oggCrc(const Bytes& b, std::size_t from, std::size_t length) {
+std::uint32_t oggCrc(const ByteReader& b, std::size_t from, std::size_t length) {
     static const auto table = [] {
         std::array<std::uint32_t, 256> t{};
         for (std::uint32_t i = 0; i < 256; ++i) {
@@ -100,7 +82,7 @@ std::uint32_t oggCrc(const Bytes& b, std::size_t from, std::size_t length) {
     return crc;
 }
 
-SoundInfo probeOgg(const std::string& name, const Bytes& b) {
+SoundInfo probeOgg(const std::string& name, const ByteReader& b) {
     SoundInfo info{SoundInfo::Format::Ogg, 0, 0, 0};
     std::uint32_t serial = 0;
     std::uint64_t granule = 0;
@@ -115,7 +97,7 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
         for (std::size_t s = 0; s < segments; ++s) body += b.u8(at + 27 + s);
         const std::size_t length = 27 + segments + body;
         if (b.size() - at < length) fail(name, page + " is cut short");
-        if (oggCrc(b, at, length) != b.u32(at + 22)) fail(name, page + " fails its checksum");
+        if (oggCrc(b, at, length) != b.le32(at + 22)) fail(name, page + " fails its checksum");
         const std::size_t data = at + 27 + segments;
         if (at == 0) {
             // The first packet identifies the codec, its channels and its rate.
@@ -126,16 +108,16 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
             if (segments != 1 || body != 30 || (b.u8(at + 5) & 0x02) == 0)
                 fail(name, "the Vorbis identification header is not alone on the first page");
             info.channels = b.u8(data + 11);
-            info.sampleRate = static_cast<int>(std::min<std::uint32_t>(b.u32(data + 12), 0x7FFFFFFF));
-            if (b.u32(data + 7) != 0 || info.channels == 0 || info.sampleRate <= 0)
+            info.sampleRate = static_cast<int>(std::min<std::uint32_t>(b.le32(data + 12), 0x7FFFFFFF));
+            if (b.le32(data + 7) != 0 || info.channels == 0 || info.sampleRate <= 0)
                 fail(name, "the Vorbis header has no channels or rate");
             const int shortBlock = b.u8(data + 28) & 0x0F, longBlock = b.u8(data + 28) >> 4;
             if (shortBlock < 6 || longBlock > 13 || shortBlock > longBlock || (b.u8(data + 29) & 1) == 0)
                 fail(name, "the Vorbis header has invalid block sizes");
-            serial = b.u32(at + 14);
+            serial = b.le32(at + 14);
         }
-        const std::uint64_t position = b.u64(at + 6);
-        if (b.u32(at + 14) == serial) {
+        const std::uint64_t position = b.le64(at + 6);
+        if (b.le32(at + 14) == serial) {
             if (position != ~std::uint64_t(0)) granule = position;
             ended = (b.u8(at + 5) & 0x04) != 0;  // the stream's last page
         }
@@ -151,11 +133,11 @@ SoundInfo probeOgg(const std::string& name, const Bytes& b) {
 }  // namespace
 
 std::uint32_t oggPageCrc(std::span<const std::byte> page) {
-    return oggCrc(Bytes(page), 0, page.size());
+    return oggCrc(ByteReader(page), 0, page.size());
 }
 
 SoundInfo probeSound(const std::string& name, std::span<const std::byte> bytes) {
-    const Bytes b(bytes);
+    const ByteReader b(bytes);
     if (b.is(0, "RIFF") && b.is(8, "WAVE")) return probeWav(name, b);
     if (b.is(0, "OggS")) return probeOgg(name, b);
     if (b.is(0, "ID3") || (b.size() >= 2 && b.u8(0) == 0xFF && (b.u8(1) & 0xE0) == 0xE0))

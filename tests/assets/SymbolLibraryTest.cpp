@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PackFixture.hpp"
+#include "graphics/BlurredSymbols.hpp"
 #include "platform/Texture.hpp"
 
 namespace {
@@ -184,36 +185,6 @@ const Wanted mainSymbols[] = {
     {"Cloud9", Need::Still},
     {"Cloud10", Need::Still},
 };
-
-// The distant backdrop looks every name up among the stills.
-const char* blurredSymbols[] = {"BackgroundBush1",
-                                "BackgroundBush2",
-                                "BackgroundBush3",
-                                "BackgroundRock",
-                                "BackgroundRock2",
-                                "BackgroundRock3",
-                                "BackgroundRock4",
-                                "BackgroundTree1",
-                                "BackgroundTree2",
-                                "BackgroundTree3",
-                                "Banner",
-                                "Bush",
-                                "Bush2",
-                                "Bush3",
-                                "Bush4",
-                                "CastleBackground2",
-                                "CastleBackground3",
-                                "CliffSide1",
-                                "CliffSide3",
-                                "CliffSide4",
-                                "CliffSide5",
-                                "GroundTile4",
-                                "GroundTileBlank",
-                                "GroundTileEdge3",
-                                "House",
-                                "Tree1",
-                                "Tree3",
-                                "Tree4"};
 
 TEST(SymbolLibrary, HoldsEveryNameOfTheGameAsStillOrAnimationAsNeeded) {
     const auto& lib = loadedPack().main;

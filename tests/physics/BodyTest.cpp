@@ -13,16 +13,7 @@
 namespace {
 
 using namespace phys;
-using test::box;
-using test::makeBox;
-using test::run;
-
-constexpr Vec2 gravity{0, 300};
-
-const std::vector<Vec2> rockBlock = {{-26.3, 35},  {25.7, 35},   {30.6, 33.6},     {34, 30.05},
-                                     {35, 26.85},  {35, -27.7},  {33.8, -30.45},   {31.2, -33.25},
-                                     {27.65, -35}, {-25.9, -35}, {-29.85, -33.65}, {-33.05, -30.85},
-                                     {-35, -27.3}, {-35, 26.05}, {-33.65, 29.85},  {-31.05, 32.8}};
+using namespace phys::test;
 
 }  // namespace
 

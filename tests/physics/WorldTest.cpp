@@ -11,11 +11,8 @@
 namespace {
 
 using namespace phys;
-using test::box;
-using test::makeBox;
-using test::run;
+using namespace phys::test;
 
-constexpr Vec2 gravity{0, 300};
 constexpr std::uint32_t groundKind = 1, woodKind = 4;
 
 // The slab the one-way tests use: spans x -100..100, y 250..280.
@@ -25,12 +22,16 @@ std::unique_ptr<Body> makeSlab(World& world) {
     return slab;
 }
 
-// Lets bodies through from below a face closer to horizontal.
-Verdict oneWay(const PreContact& c) {
-    if (c.normal.y > 0 && c.firstEdgeNormal &&
-        std::abs(c.firstEdgeNormal->y) > std::abs(c.firstEdgeNormal->x))
-        return Verdict::Ignore;
-    return Verdict::Accept;
+// Lets bodies through the ground from below a face closer to horizontal, keeping every contact
+// it is asked about in `asked`.
+void letThroughFromBelow(World& world, std::vector<PreContact>& asked) {
+    world.addPreContactListener(groundKind, 0, [&asked](const PreContact& c) {
+        asked.push_back(c);
+        if (c.normal.y > 0 && c.firstEdgeNormal &&
+            std::abs(c.firstEdgeNormal->y) > std::abs(c.firstEdgeNormal->x))
+            return Verdict::Ignore;
+        return Verdict::Accept;
+    });
 }
 
 }  // namespace
@@ -51,22 +52,7 @@ TEST(World, PointQueriesFindSensorsAndEachShapeOnce) {
     door->addPolygon(box(160, 20), {.material = {.density = 0}, .sensor = true});
     door->setInWorld(true);
     auto rock = world.createBody({.type = BodyType::Dynamic, .position = {300, 100}, .angle = 0});
-    rock->addPolygon(std::vector<Vec2>{{-26.3, 35},
-                                       {25.7, 35},
-                                       {30.6, 33.6},
-                                       {34, 30.05},
-                                       {35, 26.85},
-                                       {35, -27.7},
-                                       {33.8, -30.45},
-                                       {31.2, -33.25},
-                                       {27.65, -35},
-                                       {-25.9, -35},
-                                       {-29.85, -33.65},
-                                       {-33.05, -30.85},
-                                       {-35, -27.3},
-                                       {-35, 26.05},
-                                       {-33.65, 29.85},
-                                       {-31.05, 32.8}});
+    rock->addPolygon(rockBlock);
     rock->setInWorld(true);
 
     struct Case {
@@ -108,10 +94,7 @@ TEST(World, IgnoredContactsStayIgnoredUntilTheShapesSeparate) {
     World world(gravity);
     auto slab = makeSlab(world);
     std::vector<PreContact> asked;
-    world.addPreContactListener(groundKind, 0, [&](const PreContact& c) {
-        asked.push_back(c);
-        return oneWay(c);
-    });
+    letThroughFromBelow(world, asked);
     auto crate = makeBox(world, BodyType::Dynamic, {0, 360}, 52, 52);
     crate->setVelocity({0, -420});
     run(world, 12);
@@ -156,10 +139,7 @@ TEST(World, SideContactsAreJudgedOnTheFacingEdge) {
     World world(gravity);
     auto slab = makeSlab(world);
     std::vector<PreContact> asked;
-    world.addPreContactListener(groundKind, 0, [&](const PreContact& c) {
-        asked.push_back(c);
-        return oneWay(c);
-    });
+    letThroughFromBelow(world, asked);
     auto crate = makeBox(world, BodyType::Dynamic, {-160, 262}, 52, 20);
     crate->setVelocity({250, 0});
     run(world, 10);

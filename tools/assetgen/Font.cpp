@@ -39,27 +39,8 @@ void paintGlyph(cairo_t* cr, const std::string& letter, double ox, double oy) {
     cairo_new_path(cr);
     cairo_move_to(cr, ox, oy);
     cairo_text_path(cr, letter.c_str());
-    cairo_path_t* path = cairo_copy_path(cr);
-    auto shape = [path](cairo_t* c) {
-        cairo_new_path(c);
-        cairo_append_path(c, path);
-    };
-    cairo_save(cr);
-    cairo_translate(cr, 0, 1.6);
-    shape(cr);
-    setColor(cr, pal::ink, 0.85);
-    cairo_set_line_width(cr, 2 * outline);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    shape(cr);
-    setColor(cr, pal::ink);
-    cairo_set_line_width(cr, 2 * outline);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke(cr);
-    celFill(cr, shape, {hex(0xffffff), hex(0xe6dcc6), hex(0xffffff)}, 1.2, 0);
-    cairo_path_destroy(path);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // the outline's too
+    inkLetters(cr, 1.6, 0.85, 2 * outline, {hex(0xffffff), hex(0xe6dcc6), hex(0xffffff)}, 1.2, 0);
 }
 
 }  // namespace

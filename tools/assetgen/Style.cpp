@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
@@ -23,6 +25,13 @@ double lerp(double a, double b, double t) {
 
 void setColor(cairo_t* cr, Rgb c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+std::span<const OutlinePoint> outlineOf(std::string_view name) {
+    for (const OutlineRow& row : bodyOutlineRows)
+        for (std::string_view n : row.names)
+            if (n == name) return row.points;
+    throw std::runtime_error("no body outline for " + std::string(name));
 }
 
 void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points) {
@@ -62,6 +71,14 @@ void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double
 void circlePath(cairo_t* cr, double x, double y, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, y, r, 0, 2 * pi);
+    cairo_close_path(cr);
+}
+
+void archPath(cairo_t* cr, double halfWidth, double spring, double bottom) {
+    cairo_move_to(cr, -halfWidth, bottom);
+    cairo_line_to(cr, -halfWidth, spring);
+    cairo_arc(cr, 0, spring, halfWidth, pi, 2 * pi);
+    cairo_line_to(cr, halfWidth, bottom);
     cairo_close_path(cr);
 }
 
@@ -153,6 +170,30 @@ void ink(cairo_t* cr, const PathFn& path, double width, Rgb color) {
 void solid(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light, double outline) {
     celFill(cr, path, m, shade, light);
     inkInside(cr, path, outline);
+}
+
+void inkLetters(cairo_t* cr, double drop, double shadowAlpha, double outline, const Material& fill,
+                double shade, double light) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    auto shape = [path](cairo_t* c) {
+        cairo_new_path(c);
+        cairo_append_path(c, path);
+    };
+    cairo_save(cr);
+    cairo_translate(cr, 0, drop);
+    shape(cr);
+    setColor(cr, pal::ink, shadowAlpha);
+    cairo_set_line_width(cr, outline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    shape(cr);
+    setColor(cr, pal::ink);
+    cairo_set_line_width(cr, outline);
+    cairo_stroke(cr);
+    celFill(cr, shape, fill, shade, light);
+    cairo_path_destroy(path);
 }
 
 void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill,

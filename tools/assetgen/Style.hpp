@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "data/BodyOutlines.hpp"
@@ -51,11 +52,18 @@ using PathFn = std::function<void(cairo_t*)>;
 
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 
+/// The body outline of the catalogue row that names the piece `name`; throws std::runtime_error
+/// when no row does.
+std::span<const OutlinePoint> outlineOf(std::string_view name);
+
 void polygonPath(cairo_t* cr, std::span<const OutlinePoint> points);
 /// Polygon with its corners rounded by up to `radius` (less where an edge is short).
 void roundedPolygonPath(cairo_t* cr, std::span<const OutlinePoint> points, double radius);
 void roundedRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
 void circlePath(cairo_t* cr, double x, double y, double r);
+/// An arched opening centred on x 0: straight sides from `bottom` up to `spring`, a half circle
+/// over them.
+void archPath(cairo_t* cr, double halfWidth, double spring, double bottom);
 void ellipsePath(cairo_t* cr, double x, double y, double rx, double ry);
 
 /// Base fill with a shade band `shade` wide along the bottom-right edges and a highlight band
@@ -69,6 +77,12 @@ void inkInside(cairo_t* cr, const PathFn& path, double width, Rgb color = pal::i
 void ink(cairo_t* cr, const PathFn& path, double width, Rgb color = pal::ink);
 /// celFill and then inkInside: a solid playing piece.
 void solid(cairo_t* cr, const PathFn& path, const Material& m, double shade, double light, double outline);
+
+/// Paints the current path (letters) as lettering and clears it: an ink shadow `drop` below at
+/// `shadowAlpha` (round joins), an ink outline `outline` wide (the context's own line join), then
+/// the cel fill with bands `shade` and `light`.
+void inkLetters(cairo_t* cr, double drop, double shadowAlpha, double outline, const Material& fill,
+                double shade, double light);
 
 /// A thick rounded stroke with an outline: limbs, handles, poles.
 void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Rgb fill, double outline);

@@ -1,7 +1,5 @@
 #include "platform/headless/HeadlessRenderer.hpp"
 
-#include <stdexcept>
-
 #include "platform/picture/PictureDecoder.hpp"
 
 namespace plat::headless {
@@ -9,11 +7,6 @@ namespace plat::headless {
 std::shared_ptr<TextureResource> HeadlessRenderer::decodeImage(const std::string& name,
                                                                std::span<const std::byte> bytes) {
     return std::make_shared<CpuTexture>(plat::decodePicture(name, bytes), nullptr);
-}
-
-Image HeadlessRenderer::decodePicture(const std::string& name, std::span<const std::byte> bytes,
-                                      bool keepPixels) const {
-    return plat::decodePicture(name, bytes, keepPixels);
 }
 
 std::shared_ptr<TextureResource> HeadlessRenderer::adoptPicture(const std::string&, Image picture,
@@ -29,8 +22,7 @@ std::shared_ptr<TextureResource> HeadlessRenderer::adoptPicture(const std::strin
 
 std::shared_ptr<TextureResource> HeadlessRenderer::createImage(int w, int h,
                                                                std::span<const std::uint8_t> rgba) {
-    if (w <= 0 || h <= 0 || rgba.size() != std::size_t(w) * h * 4)
-        throw std::invalid_argument("picture bytes do not match its size");
+    checkPixels(w, h, rgba);
     return std::make_shared<CpuTexture>(w, h, rgba.data());
 }
 

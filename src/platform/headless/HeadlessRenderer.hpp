@@ -5,6 +5,7 @@
 
 #include "platform/Backend.hpp"
 #include "platform/headless/CpuTexture.hpp"
+#include "platform/picture/DecodingRenderer.hpp"
 
 namespace plat::headless {
 
@@ -17,14 +18,12 @@ void writePng(const std::string& path, const Image& image);
 
 /// Draws on the CPU into an offscreen surface. Keeps the quads of the last frame; the screen's
 /// pixels are made from them when first asked for, so frames nobody looks at cost little.
-class HeadlessRenderer final : public Renderer {
+class HeadlessRenderer final : public DecodingRenderer {
 public:
     std::shared_ptr<TextureResource> decodeImage(const std::string& name,
                                                  std::span<const std::byte> bytes) override;
     std::shared_ptr<TextureResource> createImage(int w, int h, std::span<const std::uint8_t> rgba) override;
     std::shared_ptr<TextureResource> createBlank(int w, int h) override;
-    Image decodePicture(const std::string& name, std::span<const std::byte> bytes,
-                        bool keepPixels) const override;
     bool pixelsAtLoad() const override { return false; }
     std::shared_ptr<TextureResource> adoptPicture(const std::string& name, Image picture,
                                                   PictureSource source) override;

@@ -109,11 +109,6 @@ std::shared_ptr<SdlTexture> SdlRenderer::track(std::shared_ptr<SdlTexture> t) {
     return t;
 }
 
-Image SdlRenderer::decodePicture(const std::string& name, std::span<const std::byte> bytes,
-                                 bool keepPixels) const {
-    return plat::decodePicture(name, bytes, keepPixels);
-}
-
 std::shared_ptr<TextureResource> SdlRenderer::adoptPicture(const std::string&, Image picture,
                                                            PictureSource source) {
     return track(std::make_shared<SdlTexture>(*this, picture, std::move(source)));
@@ -125,8 +120,7 @@ std::shared_ptr<TextureResource> SdlRenderer::decodeImage(const std::string& nam
 }
 
 std::shared_ptr<TextureResource> SdlRenderer::createImage(int w, int h, std::span<const std::uint8_t> rgba) {
-    if (w <= 0 || h <= 0 || rgba.size() != std::size_t(w) * h * 4)
-        throw std::invalid_argument("picture bytes do not match its size");
+    checkPixels(w, h, rgba);
     // Pixels made by code have no other source to come back from, so these are kept.
     auto kept = std::make_shared<const Image>(Image{w, h, {rgba.begin(), rgba.end()}});
     return track(std::make_shared<SdlTexture>(*this, *kept, [kept] { return *kept; }));

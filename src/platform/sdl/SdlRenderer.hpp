@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Backend.hpp"
+#include "platform/picture/DecodingRenderer.hpp"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -48,7 +49,7 @@ private:
 };
 
 /// Draws every quad through SDL_RenderGeometry, batching neighbours that share a texture.
-class SdlRenderer final : public Renderer {
+class SdlRenderer final : public DecodingRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* r);
     ~SdlRenderer() override;
@@ -57,8 +58,6 @@ public:
                                                  std::span<const std::byte> bytes) override;
     std::shared_ptr<TextureResource> createImage(int w, int h, std::span<const std::uint8_t> rgba) override;
     std::shared_ptr<TextureResource> createBlank(int w, int h) override;
-    Image decodePicture(const std::string& name, std::span<const std::byte> bytes,
-                        bool keepPixels) const override;
     std::shared_ptr<TextureResource> adoptPicture(const std::string& name, Image picture,
                                                   PictureSource source) override;
     void beginFrame(int width, int height) override;

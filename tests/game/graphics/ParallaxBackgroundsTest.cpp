@@ -11,6 +11,7 @@
 #include "Utils.hpp"
 #include "VisibleBounds.hpp"
 #include "data/MyLibrary.hpp"
+#include "graphics/BlurredSymbols.hpp"
 #include "graphics/ParallaxLayout.hpp"
 #include "platform/Sprite.hpp"
 #include "platform/headless/Harness.hpp"
@@ -168,6 +169,11 @@ TEST_F(ParallaxBackgroundsTest, BuiltInLayoutUsesEachNameAsOftenAsTheBlurredShee
             }
         }
     EXPECT_EQ(counted, expected);
+    // The asset generator blurs the names of its own list: exactly the layout's.
+    std::set<std::string> blurred(blurredSymbols.begin(), blurredSymbols.end());
+    std::set<std::string> placed;
+    for (const auto& [name, count] : counted) placed.insert(name);
+    EXPECT_EQ(blurred, placed);
     EXPECT_EQ(mirrored, 60);
     EXPECT_EQ(rotated, 8);
 }

@@ -7,6 +7,7 @@
 
 #include "Parts.hpp"
 #include "Style.hpp"
+#include "graphics/BlurredSymbols.hpp"
 
 namespace {
 
@@ -46,34 +47,6 @@ void drawBlurredBackdrop(Library& lib) {
     for (Piece& p : outdoorPieces()) pieces.emplace(p.name, std::move(p));
     for (Piece& p : groundPieces()) pieces.emplace(p.name, std::move(p));
 
-    static const char* names[] = {"BackgroundBush1",
-                                  "BackgroundBush2",
-                                  "BackgroundBush3",
-                                  "BackgroundRock",
-                                  "BackgroundRock2",
-                                  "BackgroundRock3",
-                                  "BackgroundRock4",
-                                  "BackgroundTree1",
-                                  "BackgroundTree2",
-                                  "BackgroundTree3",
-                                  "Banner",
-                                  "Bush",
-                                  "Bush2",
-                                  "Bush3",
-                                  "Bush4",
-                                  "CastleBackground2",
-                                  "CastleBackground3",
-                                  "CliffSide1",
-                                  "CliffSide3",
-                                  "CliffSide4",
-                                  "CliffSide5",
-                                  "GroundTile4",
-                                  "GroundTileBlank",
-                                  "GroundTileEdge3",
-                                  "House",
-                                  "Tree1",
-                                  "Tree3",
-                                  "Tree4"};
     // Pieces laid edge to edge: what lies around each one in the backdrop's runs.
     std::map<std::string, std::vector<Neighbour>> neighbours = {
         {"GroundTile4",
@@ -101,7 +74,8 @@ void drawBlurredBackdrop(Library& lib) {
                              {"GroundTileBlank", 100, -100},
                              {"GroundTileBlank", 100, 100}};
 
-    for (const char* name : names) {
+    for (const std::string_view symbol : blurredSymbols) {
+        const std::string name(symbol);
         const Piece& piece = pieces.at(name);
         const auto it = neighbours.find(name);
         const bool joined = it != neighbours.end();
@@ -111,8 +85,7 @@ void drawBlurredBackdrop(Library& lib) {
         if (joined) {  // the cell and the overlap its neighbours cover
             box.x0 = std::max(box.x0, -51.5);
             box.x1 = std::min(box.x1, 51.5);
-            if (std::string(name).rfind("CliffSide", 0) == 0 || std::string(name) == "GroundTileBlank")
-                box.y0 = -51.5;
+            if (name.starts_with("CliffSide") || name == "GroundTileBlank") box.y0 = -51.5;
             box.y1 = 51.5;
         }
         // Paint with the neighbours around, blur, then keep the piece's own box.

@@ -351,21 +351,13 @@ void table(cairo_t* cr) {
 void archWindow(cairo_t* cr) {
     auto outer = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -30, 50);
-        cairo_line_to(c, -30, -20);
-        cairo_arc(c, 0, -20, 30, pi, 2 * pi);
-        cairo_line_to(c, 30, 50);
-        cairo_close_path(c);
+        archPath(c, 30, -20, 50);
     };
     celFill(cr, outer, columnStone, 3, 2);
     ink(cr, outer, decoInk, softInk(columnStone));
     auto opening = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -21, 44);
-        cairo_line_to(c, -21, -20);
-        cairo_arc(c, 0, -20, 21, pi, 2 * pi);
-        cairo_line_to(c, 21, 44);
-        cairo_close_path(c);
+        archPath(c, 21, -20, 44);
     };
     cairo_save(cr);
     opening(cr);

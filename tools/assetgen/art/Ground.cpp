@@ -45,6 +45,17 @@ struct GroundSpec {
     std::uint64_t seed = 1;
 };
 
+// Fills the band between the surface (or the lip under it) from x0 to the cell's right and the
+// same line `depth` lower.
+void surfaceBand(cairo_t* cr, const GroundSpec& g, double x0, double depth, bool withLip, Rgb color) {
+    cairo_new_path(cr);
+    curveTo(cr, g.top, x0, g.x1, 0, g.seed, withLip);
+    curveTo(cr, g.top, g.x1, x0, depth, g.seed, withLip);
+    cairo_close_path(cr);
+    setColor(cr, color);
+    cairo_fill(cr);
+}
+
 // Rough cliff line of a run's left end, from the top of the earth down to the cell bottom.
 void cliffEdge(cairo_t* cr, double xTop, double yTop, double yBottom, std::uint64_t seed, bool down) {
     Rng rng(seed * 7 + 3);
@@ -127,12 +138,7 @@ void paintGroundInCell(cairo_t* cr, const GroundSpec& g) {
     setColor(cr, pal::earth.base);
     cairo_paint(cr);
     // Shadow under the grass lip.
-    cairo_new_path(cr);
-    curveTo(cr, g.top, g.x0 - 4, g.x1, 0, g.seed, true);
-    curveTo(cr, g.top, g.x1, g.x0 - 4, 5.5, g.seed, true);
-    cairo_close_path(cr);
-    setColor(cr, pal::earth.shade);
-    cairo_fill(cr);
+    surfaceBand(cr, g, g.x0 - 4, 5.5, true, pal::earth.shade);
     Rng rng(g.seed);
     earthDetails(cr, g.x0, g.x1, g.top, rng, 3 + rng.below(3));
     cairo_restore(cr);
@@ -157,7 +163,9 @@ void paintGroundInCell(cairo_t* cr, const GroundSpec& g) {
 
     // Grass lip, with a rounded cap at a run's end. The cap starts where the body starts.
     const double capStart = g.x0 + 3;
-    auto lipOutline = [&](cairo_t* c) {  // open: surface from the right, cap, lip back to the right
+    // From the right along the surface, round the cap at a run's end and back along the lip.
+    // Closed, it is the grass; open, the line the lip is inked along.
+    auto lip = [&](cairo_t* c, bool closed) {
         cairo_new_path(c);
         curveTo(c, g.top, g.x1, g.leftEnd ? capStart : g.x0, 0, g.seed, false);
         if (g.leftEnd) {
@@ -167,43 +175,20 @@ void paintGroundInCell(cairo_t* cr, const GroundSpec& g) {
                            g.top(capStart + 3) + grassDepth(capStart + 3, g.seed));
             curveTo(c, g.top, capStart + 3, g.x1, 0, g.seed, true);
         } else {
-            // Two separate lines: nothing is drawn along the cell's sides, where tiles meet.
-            cairo_new_sub_path(c);
+            // Open: two separate lines, nothing is drawn along the cell's sides, where tiles meet.
+            if (!closed) cairo_new_sub_path(c);
             curveTo(c, g.top, g.x0, g.x1, 0, g.seed, true);
         }
-    };
-    auto grassPath = [&](cairo_t* c) {
-        cairo_new_path(c);
-        curveTo(c, g.top, g.x1, g.leftEnd ? capStart : g.x0, 0, g.seed, false);
-        if (g.leftEnd) {
-            const double y = g.top(g.x0);
-            cairo_curve_to(c, g.x0 - 2.5, y, g.x0 - 4.5, y + 3, g.x0 - 4.5, y + 6.5);
-            cairo_curve_to(c, g.x0 - 4.5, y + 11, g.x0 + 1, y + 13.5, capStart + 3,
-                           g.top(capStart + 3) + grassDepth(capStart + 3, g.seed));
-            curveTo(c, g.top, capStart + 3, g.x1, 0, g.seed, true);
-        } else {
-            curveTo(c, g.top, g.x0, g.x1, 0, g.seed, true);
-        }
-        cairo_close_path(c);
+        if (closed) cairo_close_path(c);
     };
     cairo_save(cr);
-    grassPath(cr);
+    lip(cr, true);
     cairo_clip(cr);
     setColor(cr, pal::grass.base);
     cairo_paint(cr);
     // Lighter top band and darker lip edge.
-    cairo_new_path(cr);
-    curveTo(cr, g.top, g.x0 - 6, g.x1, 0, g.seed, false);
-    curveTo(cr, g.top, g.x1, g.x0 - 6, 3.2, g.seed, false);
-    cairo_close_path(cr);
-    setColor(cr, pal::grass.light);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    curveTo(cr, g.top, g.x0 - 6, g.x1, 0, g.seed, true);
-    curveTo(cr, g.top, g.x1, g.x0 - 6, -2.6, g.seed, true);
-    cairo_close_path(cr);
-    setColor(cr, pal::grass.shade);
-    cairo_fill(cr);
+    surfaceBand(cr, g, g.x0 - 6, 3.2, false, pal::grass.light);
+    surfaceBand(cr, g, g.x0 - 6, -2.6, true, pal::grass.shade);
     if (g.leftEnd) {  // the cap's lower curve in shade too
         cairo_new_path(cr);
         cairo_arc(cr, g.x0 - 0.5, g.top(g.x0) + 7.5, 5, pi * 0.35, pi * 1.1);
@@ -223,7 +208,7 @@ void paintGroundInCell(cairo_t* cr, const GroundSpec& g) {
     cairo_stroke(cr);
     cairo_restore(cr);
     // Ink around the lip, then the walkable surface once more on top, a little heavier.
-    lipOutline(cr);
+    lip(cr, false);
     setColor(cr, pal::ink);
     cairo_set_line_width(cr, 1.8);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -260,26 +260,7 @@ void lettering(cairo_t* cr, const std::string& text, double x, double y, double 
                const Material& fill) {
     cairo_new_path(cr);
     centredTextPath(cr, text, x, y);
-    cairo_path_t* path = cairo_copy_path(cr);
-    auto shape = [path](cairo_t* c) {
-        cairo_new_path(c);
-        cairo_append_path(c, path);
-    };
-    cairo_save(cr);
-    cairo_translate(cr, 0, outline * 0.8);
-    shape(cr);
-    setColor(cr, pal::ink);
-    cairo_set_line_width(cr, outline * 2);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    shape(cr);
-    setColor(cr, pal::ink);
-    cairo_set_line_width(cr, outline * 2);
-    cairo_stroke(cr);
-    celFill(cr, shape, fill, outline * 0.7, outline * 0.45);
-    cairo_path_destroy(path);
+    inkLetters(cr, outline * 0.8, 1.0, outline * 2, fill, outline * 0.7, outline * 0.45);
 }
 
 void levelNumber(cairo_t* cr, int n) {
@@ -318,26 +299,7 @@ void title(cairo_t* cr) {
         useFace(cr, Face::SerifBold, size);
         cairo_new_path(cr);
         arcTextPath(cr, text, 0, baseline, radius, 3);
-        cairo_path_t* path = cairo_copy_path(cr);
-        auto shape = [path](cairo_t* c) {
-            cairo_new_path(c);
-            cairo_append_path(c, path);
-        };
-        cairo_save(cr);
-        cairo_translate(cr, 0, 4);
-        shape(cr);
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 9);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke_preserve(cr);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        shape(cr);
-        setColor(cr, pal::ink);
-        cairo_set_line_width(cr, 9);
-        cairo_stroke(cr);
-        celFill(cr, shape, m, 3.2, 2);
-        cairo_path_destroy(path);
+        inkLetters(cr, 4, 1.0, 9, m, 3.2, 2);
     };
     titleLine("CASTLE", -10, 900, 56, pal::gold);
     titleLine("TREASURE", 36, 1400, 36, pal::cream);

@@ -69,6 +69,18 @@ void leafMarks(cairo_t* cr, const std::vector<Circle>& cs, const Material& m, st
     }
 }
 
+// A crown of leaves: the blob of circles, with leaf marks (and what `within` paints) clipped to it.
+void leafyBlob(cairo_t* cr, const std::vector<Circle>& cs, const Material& m, std::uint64_t seed,
+               const Painter& within = nullptr) {
+    blob(cr, cs, m, decoInk);
+    cairo_save(cr);
+    blobPath(cr, cs);
+    cairo_clip(cr);
+    leafMarks(cr, cs, m, seed);
+    if (within) within(cr);
+    cairo_restore(cr);
+}
+
 void roundTree(cairo_t* cr, std::uint64_t seed, double crownY, double crownR, double trunkW,
                const Material& m) {
     trunk(cr, 0, 128, crownY + crownR * 0.3, trunkW, bark);
@@ -86,12 +98,7 @@ void roundTree(cairo_t* cr, std::uint64_t seed, double crownY, double crownR, do
     cs.push_back({-crownR * 0.55, crownY + crownR * 0.35, crownR * 0.36});
     cs.push_back({crownR * 0.55, crownY + crownR * 0.38, crownR * 0.35});
     cs.push_back({0, crownY + crownR * 0.5, crownR * 0.35});
-    blob(cr, cs, m, decoInk);
-    cairo_save(cr);
-    blobPath(cr, cs);
-    cairo_clip(cr);
-    leafMarks(cr, cs, m, seed + 1);
-    cairo_restore(cr);
+    leafyBlob(cr, cs, m, seed + 1);
 }
 
 void pineTree(cairo_t* cr) {
@@ -129,12 +136,7 @@ void birchTree(cairo_t* cr) {
     blob(cr, low, foliage, decoInk);
     std::vector<Circle> high = {{-6, -112, 30}, {-30, -98, 21},  {18, -100, 22},
                                 {-8, -86, 22},  {-20, -128, 17}, {10, -128, 18}};
-    blob(cr, high, foliage, decoInk);
-    cairo_save(cr);
-    blobPath(cr, high);
-    cairo_clip(cr);
-    leafMarks(cr, high, foliage, 72);
-    cairo_restore(cr);
+    leafyBlob(cr, high, foliage, 72);
 }
 
 void bush(cairo_t* cr, double w, double h, const Material& m, std::uint64_t seed, bool berries) {
@@ -149,20 +151,15 @@ void bush(cairo_t* cr, double w, double h, const Material& m, std::uint64_t seed
             {x, h * 0.2 - lift * h * 0.35 + rng.range(-2, 2), h * (0.3 + 0.2 * lift) + rng.range(-1, 2)});
     }
     cs.push_back({0, -h * 0.15, h * 0.42});
-    blob(cr, cs, m, decoInk);
-    cairo_save(cr);
-    blobPath(cr, cs);
-    cairo_clip(cr);
-    leafMarks(cr, cs, m, seed + 3);
-    if (berries) {
+    leafyBlob(cr, cs, m, seed + 3, [&](cairo_t* c) {
+        if (!berries) return;
         for (int i = 0; i < 7; ++i) {
             const double x = rng.range(-w * 0.35, w * 0.35), y = rng.range(-h * 0.35, h * 0.25);
-            auto berry = [=](cairo_t* c) { circlePath(c, x, y, 2.4); };
-            celFill(cr, berry, {hex(0xe04a5a), hex(0xa8303f), hex(0xff8a96)}, 0.7, 0.5);
-            ink(cr, berry, 0.9);
+            auto berry = [=](cairo_t* bc) { circlePath(bc, x, y, 2.4); };
+            celFill(c, berry, {hex(0xe04a5a), hex(0xa8303f), hex(0xff8a96)}, 0.7, 0.5);
+            ink(c, berry, 0.9);
         }
-    }
-    cairo_restore(cr);
+    });
 }
 
 void rockPile(cairo_t* cr, double w, double h, const Material& m, std::uint64_t seed, double inkW) {
@@ -262,11 +259,7 @@ void house(cairo_t* cr) {
     // Door and window.
     auto door = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -12, 80);
-        cairo_line_to(c, -12, 52);
-        cairo_arc(c, 0, 52, 12, pi, 2 * pi);
-        cairo_line_to(c, 12, 80);
-        cairo_close_path(c);
+        archPath(c, 12, 52, 80);
     };
     celFill(cr, door, pal::woodDark, 3, 1.5);
     ink(cr, door, decoInk);
@@ -414,11 +407,7 @@ void distantCastle(cairo_t* cr, int style) {
     // Gate.
     auto gate = [](cairo_t* c) {
         cairo_new_path(c);
-        cairo_move_to(c, -13, 100);
-        cairo_line_to(c, -13, 62);
-        cairo_arc(c, 0, 62, 13, pi, 2 * pi);
-        cairo_line_to(c, 13, 100);
-        cairo_close_path(c);
+        archPath(c, 13, 62, 100);
     };
     celFill(cr, gate, {hex(0x5a4a5e), hex(0x3f3344), hex(0x7a6a80)}, 2, 0);
     ink(cr, gate, decoInk * 0.9, soft);
@@ -471,12 +460,7 @@ std::vector<Piece> outdoorPieces() {
     p.push_back({"Bush4", {-46, -38, 46, 36}, [](cairo_t* cr) {
                      std::vector<Circle> cs = {{0, 0, 26},    {-22, 4, 19}, {22, 3, 20}, {-10, -16, 18},
                                                {12, -17, 17}, {-6, 18, 18}, {14, 16, 16}};
-                     blob(cr, cs, foliageDeep, decoInk);
-                     cairo_save(cr);
-                     blobPath(cr, cs);
-                     cairo_clip(cr);
-                     leafMarks(cr, cs, foliageDeep, 94);
-                     cairo_restore(cr);
+                     leafyBlob(cr, cs, foliageDeep, 94);
                  }});
     for (int i = 1; i <= 3; ++i)
         p.push_back({"BackgroundBush" + std::to_string(i), {-52, -36, 52, 36}, [i](cairo_t* cr) {

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::span<const OutlinePoint> outlineOf(std::string_view name) {
-    for (const OutlineRow& row : bodyOutlineRows)
-        for (std::string_view n : row.names)
-            if (n == name) return row.points;
-    throw std::runtime_error("no body outline for " + std::string(name));
-}
-
 Box boundsOf(std::span<const OutlinePoint> pts, double margin) {
     Box b{1e9, 1e9, -1e9, -1e9};
     for (const OutlinePoint& p : pts) {

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::span<const OutlinePoint> outlineOf(std::string_view name) {
-    for (const OutlineRow& row : bodyOutlineRows)
-        for (std::string_view n : row.names)
-            if (n == name) return row.points;
-    throw std::runtime_error("no body outline for " + std::string(name));
-}
-
 void fruit(cairo_t* cr) {
     // An apple on the body circle (radius 7 at (0, 4)), stalk and leaf above it.
     auto body = [](cairo_t* c) {

@@ -11,13 +11,6 @@ namespace {
 
 constexpr double pieceInk = 2.2;
 
-const OutlineRow& rowOf(std::string_view name) {
-    for (const OutlineRow& row : bodyOutlineRows)
-        for (std::string_view n : row.names)
-            if (n == name) return row;
-    throw std::runtime_error("no body outline for " + std::string(name));
-}
-
 // Half width of the barrel's outline at height y.
 double barrelHalfWidth(double y) {
     // Right side of the outline: (19, 30.5), (25, 7.5), (25, -5.5), (19, -30.5).
@@ -27,7 +20,7 @@ double barrelHalfWidth(double y) {
 }
 
 void barrel(cairo_t* cr) {
-    const auto outline = rowOf("Barrel").points;
+    const auto outline = outlineOf("Barrel");
     auto shape = [&](cairo_t* c) { roundedPolygonPath(c, outline, 5); };
     celFill(cr, shape, pal::wood, 4.5, 2.5);
     cairo_save(cr);
