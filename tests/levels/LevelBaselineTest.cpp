@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -161,6 +162,8 @@ TEST(TableRuns, TemposSpanHalfASecondToEightAndKeepTimedWindows) {
         fixed.insert(t.waits[0]);
     }
     EXPECT_TRUE(fixed.contains(0.5) && fixed.contains(8));
+    for (auto w = fixed.begin(); std::next(w) != fixed.end(); ++w)
+        EXPECT_LE(*std::next(w) - *w, 0.25) << "no wider gap than a quarter second after " << *w;
     EXPECT_EQ(tempos(4, {}).back().waits, plain.back().waits) << "random waits are seeded";
     for (const Tempo& t : tempos(4, {{3, 0.1, 0.4}}))
         EXPECT_TRUE(t.waits[2] >= 0.1 && t.waits[2] <= 0.4) << t.name;

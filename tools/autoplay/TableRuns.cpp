@@ -236,21 +236,35 @@ std::vector<NaiveOrder> naiveOrders() {
     return orders;
 }
 
+namespace {
+
+// Fixed waits from 0.5 to 8 s, a quarter second apart: a wait that loses lies between two that win
+// often enough that a coarser spread misses it.
+constexpr std::size_t fixedTempos = 31;
+double fixedWait(std::size_t i) {
+    return 0.5 + 0.25 * static_cast<double>(i);
+}
+
+}  // namespace
+
 bool tempoAtEveryShape(std::size_t tempo, std::size_t shape) {
     // 0.5, 2, 3.5 and 8 s, then random seed 1, 2, 3, 1 by shape
-    return tempo == 0 || tempo == 2 || tempo == 3 || tempo == 5 || tempo == 6 + (shape - 1) % 3;
+    if (tempo < fixedTempos) {
+        const double w = fixedWait(tempo);
+        return w == 0.5 || w == 2 || w == 3.5 || w == 8;
+    }
+    return tempo == fixedTempos + (shape - 1) % 3;
 }
 
 std::vector<Tempo> tempos(std::size_t taps, const std::vector<levelcheck::Solution::Timed>& timed) {
-    static const double spread[] = {0.5, 1, 2, 3.5, 5, 8};
     std::vector<Tempo> out;
     auto window = [&](std::size_t i) -> const levelcheck::Solution::Timed* {
         for (const auto& t : timed)
             if (t.tap == i + 1) return &t;
         return nullptr;
     };
-    for (std::size_t s = 0; s < std::size(spread); ++s) {
-        Tempo t{"waits of " + number(spread[s]) + " s", std::vector<double>(taps, spread[s])};
+    for (std::size_t s = 0; s < fixedTempos; ++s) {
+        Tempo t{"waits of " + number(fixedWait(s)) + " s", std::vector<double>(taps, fixedWait(s))};
         // A timed tap takes its window's start, middle and end in turn.
         for (std::size_t i = 0; i < taps; ++i)
             if (const auto* w = window(i))
